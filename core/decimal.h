@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+// Reading decimal numbers.
+//
+// Syntax: blanks (spaces only), an optional sign, digits, optionally the decimal separator and
+// more digits (at least one digit or the separator in all), optionally e or E with an optional
+// sign and digits (taken only while the exponent is below 500), blanks, end of text. The value
+// is formed at extended precision; beyond the extended range the text is rejected, below it the
+// value is 0.
+
+// The one character that the readings accept as decimal separator. Every reader sets it right
+// before it reads; at rest it holds a comma.
+extern char16_t DecimalSeparator;
+
+// The syntax and value alone, with an explicit separator: no value when the text is rejected.
+std::optional<long double> parseDecimal(std::u16string_view text, char16_t separator);
+
+// The trying reading with DecimalSeparator: no value when rejected; EOverflow when the value
+// does not fit a double.
+std::optional<double> tryReadFloat(std::u16string_view text);
+
+// The strict reading with DecimalSeparator: the value at extended precision, or EConvertError.
+long double readFloat(std::u16string_view text);
+
+// Reads with a comma, failing that with a point, as separator; leaves DecimalSeparator a comma.
+std::optional<double> TryReadDecimal(std::u16string_view text);

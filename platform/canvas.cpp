@@ -1,0 +1,124 @@
+#include "platform/canvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+QPen strokePen(QColor color, int width)
+{
+    QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    return pen;
+}
+
+// Angle of the ray from the centre through a point, in degrees counter-clockwise on screen.
+double rayAngle(QPointF centre, int x, int y)
+{
+    return std::atan2(centre.y() - y, x - centre.x()) * 180.0 / std::numbers::pi;
+}
+
+} // namespace
+
+Canvas::Canvas(QSize size)
+    : m_image(size, QImage::Format_RGB32)
+{
+    m_image.fill(Qt::white);
+    m_font.setPointSize(10);
+}
+
+void Canvas::setFontName(const QString &family)
+{
+    m_font.setFamily(family);
+}
+
+void Canvas::setFontSize(int points)
+{
+    m_font.setPointSize(points);
+}
+
+void Canvas::moveTo(int x, int y)
+{
+    m_pos = QPoint(x, y);
+}
+
+void Canvas::lineTo(int x, int y)
+{
+    const QPoint to(x, y);
+    {
+        QPainter painter(&m_image);
+        painter.setPen(strokePen(m_penColor, m_penWidth));
+        painter.drawLine(m_pos, to);
+    }
+    const int margin = m_penWidth / 2 + 2;
+    changed(QRect(m_pos, to).normalized().adjusted(-margin, -margin, margin, margin));
+    m_pos = to;
+}
+
+void Canvas::ellipse(int x1, int y1, int x2, int y2)
+{
+    const QRectF bounds = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+    {
+        QPainter painter(&m_image);
+        painter.setPen(strokePen(m_penColor, m_penWidth));
+        painter.setBrush(m_brushColor);
+        painter.drawEllipse(bounds);
+    }
+    const int margin = m_penWidth / 2 + 2;
+    changed(bounds.toAlignedRect().adjusted(-margin, -margin, margin, margin));
+}
+
+void Canvas::arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    const QRectF bounds = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+    const double start = rayAngle(bounds.center(), x3, y3);
+    double span = rayAngle(bounds.center(), x4, y4) - start;
+    while (span <= 0)
+        span += 360;
+    {
+        QPainter painter(&m_image);
+        painter.setPen(strokePen(m_penColor, m_penWidth));
+        painter.drawArc(bounds, int(std::lround(start * 16)), int(std::lround(span * 16)));
+    }
+    const int margin = m_penWidth / 2 + 2;
+    changed(bounds.toAlignedRect().adjusted(-margin, -margin, margin, margin));
+}
+
+void Canvas::textOut(int x, int y, const QString &text)
+{
+    const QFontMetrics metrics(m_font, &m_image);
+    const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
+    {
+        QPainter painter(&m_image);
+        painter.fillRect(cell, m_brushColor);
+        painter.setFont(m_font);
+        painter.setPen(m_fontColor);
+        painter.drawText(x, y + metrics.ascent(), text);
+    }
+    changed(cell);
+}
+
+int Canvas::textWidth(const QString &text) const
+{
+    return QFontMetrics(m_font, &m_image).horizontalAdvance(text);
+}
+
+int Canvas::textHeight(const QString &) const
+{
+    return QFontMetrics(m_font, &m_image).height();
+}
+
+void Canvas::setChangeHandler(std::function<void(const QRect &)> handler)
+{
+    m_changeHandler = std::move(handler);
+}
+
+void Canvas::changed(const QRect &area)
+{
+    if (m_changeHandler)
+        m_changeHandler(area.intersected(m_image.rect()));
+}

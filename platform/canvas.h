@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+// A drawing surface over an image that keeps its pen, brush, font and current position between
+// calls, as a window's bitmap canvas does. Drawing is aliased, so a stroke repeated in another
+// colour with the same integer end points covers exactly the same pixels.
+//
+// A new canvas is white, with a solid black pen of width 1, a solid white brush and a black font.
+class Canvas
+{
+public:
+    explicit Canvas(QSize size);
+
+    void setPenColor(QColor color) { m_penColor = color; }
+    void setPenWidth(int width) { m_penWidth = width; }
+    void setBrushColor(QColor color) { m_brushColor = color; }
+    void setFontName(const QString &family);
+    void setFontSize(int points);
+    QColor penColor() const { return m_penColor; }
+    int penWidth() const { return m_penWidth; }
+    QPoint penPos() const { return m_pos; }
+
+    void moveTo(int x, int y);
+    void lineTo(int x, int y);
+    // Outlined with the pen and filled with the brush, inscribed in (x1, y1)-(x2, y2).
+    void ellipse(int x1, int y1, int x2, int y2);
+    // Unfilled part of that ellipse running counter-clockwise from the ray through (x3, y3) to
+    // the ray through (x4, y4); the current position stays where it is.
+    void arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    // The text with the top-left corner of its cell at (x, y), on a box of the brush colour.
+    void textOut(int x, int y, const QString &text);
+    int textWidth(const QString &text) const;
+    int textHeight(const QString &text) const;
+
+    const QImage &image() const { return m_image; }
+
+    // Told the area that each operation changed, so a view can repaint just that.
+    void setChangeHandler(std::function<void(const QRect &)> handler);
+
+private:
+    void changed(const QRect &area);
+
+    QImage m_image;
+    QColor m_penColor = Qt::black;
+    int m_penWidth = 1;
+    QColor m_brushColor = Qt::white;
+    QColor m_fontColor = Qt::black;
+    QFont m_font;
+    QPoint m_pos;
+    std::function<void(const QRect &)> m_changeHandler;
+};
