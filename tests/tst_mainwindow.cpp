@@ -1,0 +1,451 @@
+#include "core/decimal.h"
+#include "core/exceptions.h"
+#include "core/forces.h"
+#include "forms/FormMain.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+#include <clocale>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The seven result fields in the order the results table lists them.
+QList<QLineEdit *> resultFields(TfMain &w)
+{
+    return {w.eVertical, w.eHorizontal, w.eTotal, w.eVerSens, w.eHorSens, w.eTotSens, w.eCalFac};
+}
+
+QStringList texts(const QList<QLineEdit *> &fields)
+{
+    QStringList out;
+    for (const QLineEdit *field : fields)
+        out << field->text();
+    return out;
+}
+
+void setInputs(TfMain &w, const QString &entry, const QString &exit, const QString &tension,
+               const QString &weight)
+{
+    w.eEntry->setText(entry);
+    w.eExit->setText(exit);
+    w.eTension->setText(tension);
+    w.eWeight->setText(weight);
+}
+
+void stroke(Canvas &canvas, const WebLine &line)
+{
+    canvas.moveTo(int(line.x1), int(line.y1));
+    canvas.lineTo(int(line.x2), int(line.y2));
+}
+
+// The roller picture for two angles, drawn on a new white bitmap.
+QImage freshRoller(double entryDegrees, double exitDegrees)
+{
+    Canvas canvas(QSize(598, 544));
+    canvas.setPenWidth(4);
+    canvas.ellipse(198, 144, 398, 344);
+    stroke(canvas, entryWebLine(degreesToRadians(entryDegrees)));
+    stroke(canvas, exitWebLine(degreesToRadians(exitDegrees)));
+    return canvas.image();
+}
+
+const QImage &picture(TfMain &w)
+{
+    return w.iDraw->canvas().image();
+}
+
+const QStringList defaultResults = {u"200.00"_s, u"100.00"_s, u"223.61"_s, u"100.00"_s,
+                                    u"50.00"_s,  u"111.80"_s, u"1.00"_s};
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+
+    void firstShow();
+    void workedResults_data();
+    void workedResults();
+    void failedRunsKeepWhatTheyHadNotReached_data();
+    void failedRunsKeepWhatTheyHadNotReached();
+    void layout_data();
+    void layout();
+    void controlSettings();
+    void menus();
+    void tabOrder();
+    void resizingMovesNothing();
+    void firstDrawing();
+    void redrawEqualsFreshDrawing();
+    void storedLineEndsAreUntruncated();
+
+private:
+    std::unique_ptr<TfMain> window;
+};
+
+void tst_MainWindow::initTestCase()
+{
+    if (qEnvironmentVariableIsSet("WTC_EXPECT_COMMA_LOCALE")) {
+        // The run is only worth something if the process really writes a decimal comma.
+        QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point), u","_s);
+        QCOMPARE(QLocale::system().decimalPoint(), u","_s);
+    }
+    window = std::make_unique<TfMain>();
+    fMain = window.get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void tst_MainWindow::cleanup()
+{
+    setInputs(*window, u"0"_s, u"90"_s, u"100"_s, u"100"_s);
+    window->Recalculate();
+}
+
+void tst_MainWindow::cleanupTestCase()
+{
+    fMain = nullptr;
+    window.reset();
+}
+
+void tst_MainWindow::firstShow()
+{
+    // Run before any other test changes the window.
+    TfMain &w = *window;
+    QCOMPARE(texts({w.eEntry, w.eExit, w.eTension, w.eWeight}),
+             (QStringList{u"0"_s, u"90"_s, u"100"_s, u"100"_s}));
+    QCOMPARE(w.sbEntry->value(), 180);
+    QCOMPARE(w.sbExit->value(), 90);
+    QCOMPARE(texts(resultFields(w)), defaultResults);
+    QVERIFY(w.drawn());
+    QCOMPARE(QApplication::focusWidget(), w.eEntry);
+    QCOMPARE(w.eEntry->selectedText(), u"0"_s);
+}
+
+void tst_MainWindow::workedResults_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("exit");
+    QTest::addColumn<QString>("tension");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QStringList>("results"); // vertical, horizontal, total, the three halves, factor
+
+    const auto row = [](const char *name, const char *entry, const char *exit, const char *tension,
+                        const char *weight, QStringList results) {
+        QTest::newRow(name) << QString::fromUtf8(entry) << QString::fromUtf8(exit)
+                            << QString::fromUtf8(tension) << QString::fromUtf8(weight) << results;
+    };
+    row("defaults", "0", "90", "100", "100", {u"200.00"_s, u"100.00"_s, u"223.61"_s, u"100.00"_s, u"50.00"_s, u"111.80"_s, u"1.00"_s});
+    row("entry 30 exit 60", "30", "60", "100", "50", {u"86.60"_s, u"136.60"_s, u"161.74"_s, u"43.30"_s, u"68.30"_s, u"80.87"_s, u"0.73"_s});
+    row("negative entry", "-30", "45", "250", "80", {u"381.78"_s, u"393.28"_s, u"548.11"_s, u"190.89"_s, u"196.64"_s, u"274.06"_s, u"0.64"_s});
+    row("half wrap gives the smallest factor", "0", "0", "100", "100", {u"100.00"_s, u"200.00"_s, u"223.61"_s, u"50.00"_s, u"100.00"_s, u"111.80"_s, u"0.50"_s});
+    row("straight web is in the dead band", "0", "180", "100", "100", {u"100.00"_s, u"0.00"_s, u"100.00"_s, u"50.00"_s, u"0.00"_s, u"50.00"_s, u"<0.5 or >30"_s});
+    row("last factor before the dead band", "0", "165", "100", "100", {u"125.88"_s, u"3.41"_s, u"125.93"_s, u"62.94"_s, u"1.70"_s, u"62.96"_s, u"29.35"_s});
+    row("first angle in the dead band", "0", "166", "100", "100", {u"124.19"_s, u"2.97"_s, u"124.23"_s, u"62.10"_s, u"1.49"_s, u"62.11"_s, u"<0.5 or >30"_s});
+    row("negative side before the dead band", "180", "15", "100", "100", {u"125.88"_s, u"-3.41"_s, u"125.93"_s, u"62.94"_s, u"-1.70"_s, u"62.96"_s, u"29.35"_s});
+    row("negative side in the dead band", "180", "14", "100", "100", {u"124.19"_s, u"-2.97"_s, u"124.23"_s, u"62.10"_s, u"-1.49"_s, u"62.11"_s, u"<0.5 or >30"_s});
+    row("comma tension with exact halves", "0", "90", "100,25", "0", {u"100.25"_s, u"100.25"_s, u"141.77"_s, u"50.12"_s, u"50.12"_s, u"70.89"_s, u"1.00"_s});
+    row("zero tension keeps the sign of the factor", "180", "90", "0", "100", {u"100.00"_s, u"-0.00"_s, u"100.00"_s, u"50.00"_s, u"-0.00"_s, u"50.00"_s, u"1.00"_s});
+    row("unreadable angles count as zero", "", "-", "100", "100", {u"100.00"_s, u"200.00"_s, u"223.61"_s, u"50.00"_s, u"100.00"_s, u"111.80"_s, u"0.50"_s});
+    row("angles with a point", "12.5", "90.0", "100", "100", {u"178.36"_s, u"97.63"_s, u"203.33"_s, u"89.18"_s, u"48.81"_s, u"101.66"_s, u"1.02"_s});
+    row("tension with blanks and an exponent", "0", "90", " 1e3 ", "0", {u"1000.00"_s, u"1000.00"_s, u"1414.21"_s, u"500.00"_s, u"500.00"_s, u"707.11"_s, u"1.00"_s});
+}
+
+void tst_MainWindow::workedResults()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, exit);
+    QFETCH(QString, tension);
+    QFETCH(QString, weight);
+    QFETCH(QStringList, results);
+
+    setInputs(*window, entry, exit, tension, weight);
+    window->Recalculate();
+    QCOMPARE(texts(resultFields(*window)), results);
+    // The inputs are never rewritten by the calculation.
+    QCOMPARE(texts({window->eEntry, window->eExit, window->eTension, window->eWeight}),
+             (QStringList{entry, exit, tension, weight}));
+    QCOMPARE(DecimalSeparator, u',');
+}
+
+void tst_MainWindow::failedRunsKeepWhatTheyHadNotReached_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("tension");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("message");
+    // Per result field, in table order: "=" kept its default text, "*" rewritten, or the text.
+    QTest::addColumn<QStringList>("after");
+
+    const QString invalid = u"'%1' is not a valid floating point value"_s;
+    const QString overflow = u"Floating point overflow"_s;
+    QTest::newRow("tension with a point") << u"30"_s << u"100.5"_s << u"100"_s << u"EConvertError"_s
+        << invalid.arg(u"100.5"_s) << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+    QTest::newRow("empty tension") << u"30"_s << u""_s << u"100"_s << u"EConvertError"_s
+        << invalid.arg(u""_s) << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+    QTest::newRow("weight fails after the horizontal force") << u"30"_s << u"100"_s << u"1 0"_s
+        << u"EConvertError"_s << invalid.arg(u"1 0"_s)
+        << QStringList{u"="_s, u"86.60"_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+    QTest::newRow("tension overflows the horizontal force") << u"30"_s << u"1e400"_s << u"100"_s
+        << u"EOverflow"_s << overflow << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+    QTest::newRow("weight overflows the vertical force") << u"30"_s << u"100"_s << u"1e309"_s
+        << u"EOverflow"_s << overflow << QStringList{u"="_s, u"86.60"_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+    QTest::newRow("sum of squares overflows") << u"30"_s << u"1e200"_s << u"0"_s << u"EOverflow"_s
+        << overflow << QStringList{u"*"_s, u"*"_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+    QTest::newRow("angle beyond the double range writes nothing") << u"1e400"_s << u"100"_s << u"100"_s
+        << u"EOverflow"_s << overflow << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s};
+}
+
+void tst_MainWindow::failedRunsKeepWhatTheyHadNotReached()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, tension);
+    QFETCH(QString, weight);
+    QFETCH(QString, error);
+    QFETCH(QString, message);
+    QFETCH(QStringList, after);
+
+    const QImage before = picture(*window).copy();
+    setInputs(*window, entry, u"90"_s, tension, weight);
+    QString caught;
+    try {
+        window->Recalculate();
+    } catch (const EConvertError &e) {
+        caught = u"EConvertError: "_s + QString::fromStdString(e.message());
+    } catch (const EOverflow &e) {
+        caught = u"EOverflow: "_s + QString::fromStdString(e.message());
+    }
+    QCOMPARE(caught, error + u": "_s + message);
+
+    const QStringList now = texts(resultFields(*window));
+    for (int i = 0; i < now.size(); ++i) {
+        if (after[i] == u"=")
+            QCOMPARE(now[i], defaultResults[i]);
+        else if (after[i] == u"*")
+            QVERIFY2(now[i] != defaultResults[i], qPrintable(now[i]));
+        else
+            QCOMPARE(now[i], after[i]);
+    }
+    QCOMPARE(picture(*window), before); // a run that fails does not redraw
+    QCOMPARE(DecimalSeparator, u',');
+}
+
+void tst_MainWindow::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    const auto row = [](const char *name, const char *parent, QRect geometry, const char *text) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << geometry
+                            << QString::fromLatin1(text);
+    };
+    row("gbAngles", "clientContents", {8, 12, 273, 141}, "Angles");
+    row("gbTension", "clientContents", {8, 160, 273, 49}, "Tension");
+    row("gbRoller", "clientContents", {8, 216, 273, 49}, "Roller");
+    row("gbResults", "clientContents", {8, 276, 273, 173}, "Results");
+    row("Panel1", "clientContents", {288, 16, 601, 601}, "");
+    row("sbEntry", "gbAngles", {8, 16, 257, 17}, "");
+    row("lEntry", "gbAngles", {8, 42, 27, 13}, "Entry:");
+    row("eEntry", "gbAngles", {64, 38, 41, 21}, "0");
+    row("sbExit", "gbAngles", {8, 88, 257, 17}, "");
+    row("lExit", "gbAngles", {8, 114, 20, 13}, "Exit:");
+    row("Label7", "gbAngles", {60, 114, 3, 13}, "-");
+    row("eExit", "gbAngles", {64, 110, 41, 21}, "90");
+    row("Label1", "gbTension", {16, 20, 64, 13}, "Web Tension");
+    row("eTension", "gbTension", {112, 16, 41, 21}, "100");
+    row("cbUnitTen", "gbTension", {160, 16, 41, 21}, "N");
+    row("Label2", "gbRoller", {16, 20, 34, 13}, "Weight");
+    row("eWeight", "gbRoller", {112, 16, 41, 21}, "100");
+    row("ComboBox1", "gbRoller", {160, 16, 41, 21}, "N");
+    row("Label9", "gbResults", {64, 16, 24, 13}, "Total");
+    row("Label8", "gbResults", {144, 16, 67, 13}, "Per Sensor (2)");
+    row("Label3", "gbResults", {8, 42, 38, 13}, "Vertical:");
+    row("eVertical", "gbResults", {64, 38, 65, 21}, "200.00");
+    row("eVerSens", "gbResults", {144, 38, 65, 21}, "100.00");
+    row("ComboBox2", "gbResults", {216, 38, 41, 21}, "N");
+    row("Label5", "gbResults", {8, 74, 50, 13}, "Horizontal:");
+    row("eHorizontal", "gbResults", {64, 70, 65, 21}, "100.00");
+    row("eHorSens", "gbResults", {144, 70, 65, 21}, "50.00");
+    row("ComboBox3", "gbResults", {216, 70, 41, 21}, "N");
+    row("Label4", "gbResults", {8, 106, 27, 13}, "Total:");
+    row("eTotal", "gbResults", {64, 102, 65, 21}, "223.61");
+    row("eTotSens", "gbResults", {144, 102, 65, 21}, "111.80");
+    row("ComboBox4", "gbResults", {216, 102, 41, 21}, "N");
+    row("Label6", "gbResults", {8, 138, 124, 13}, "Calibration Factor (0.5-30):");
+    row("eCalFac", "gbResults", {144, 134, 65, 21}, "1.00");
+    row("iDraw", "Panel1", {2, 56, 598, 544}, "");
+    row("panelLogo", "Panel1", {476, 10, 115, 46}, "");
+}
+
+void tst_MainWindow::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    auto *control = window->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->geometry(), geometry);
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        QCOMPARE(label->text(), text);
+        // The chosen font fits every label in the space it was designed with.
+        QVERIFY(label->fontMetrics().horizontalAdvance(text) <= geometry.width());
+    } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        QCOMPARE(edit->text(), text);
+    } else if (auto *box = qobject_cast<QGroupBox *>(control)) {
+        QCOMPARE(box->title(), text);
+    } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+        QCOMPARE(combo->currentText(), text);
+    }
+}
+
+void tst_MainWindow::controlSettings()
+{
+    TfMain &w = *window;
+    QCOMPARE(w.objectName(), u"fMain"_s);
+    QCOMPARE(w.windowTitle(), u"Morvaten Web Tension Calculator"_s);
+    QCOMPARE(w.TopBevel->geometry(), QRect(0, 0, w.clientContents->width(), 2));
+    for (QScrollBar *bar : {w.sbEntry, w.sbExit}) {
+        QCOMPARE(bar->orientation(), Qt::Horizontal);
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), 360);
+        QCOMPARE(bar->singleStep(), 1);
+        QCOMPARE(bar->pageStep(), 15);
+        QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
+    }
+    for (QLineEdit *field : resultFields(w)) {
+        QVERIFY(field->isReadOnly());
+        QCOMPARE(field->focusPolicy(), Qt::ClickFocus);
+    }
+    for (QComboBox *box : {w.cbUnitTen, w.ComboBox1, w.ComboBox2, w.ComboBox3, w.ComboBox4}) {
+        QVERIFY(!box->isEditable());
+        QCOMPARE(box->count(), 1);
+        QCOMPARE(box->itemText(0), u"N"_s);
+        QCOMPARE(box->currentIndex(), 0);
+    }
+    QCOMPARE(w.clientArea->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(w.clientArea->frameShape(), QFrame::NoFrame);
+    QCOMPARE(w.Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(w.panelLogo->picture().size(), QSize(115, 46));
+}
+
+void tst_MainWindow::menus()
+{
+    TfMain &w = *window;
+    QCOMPARE(w.MainMenu1->actions(), (QList<QAction *>{w.File1->menuAction(), w.Help1->menuAction()}));
+    QCOMPARE(w.File1->title(), u"&File"_s);
+    QCOMPARE(w.Help1->title(), u"&Help"_s);
+    QCOMPARE(w.File1->actions(), QList<QAction *>{w.Exit1});
+    QCOMPARE(w.Help1->actions(), (QList<QAction *>{w.miAngExp, w.miAbout, w.Discalimer1}));
+    QCOMPARE(w.Exit1->text(), u"E&xit"_s);
+    QCOMPARE(w.miAngExp->text(), u"Angle &explanation"_s);
+    QCOMPARE(w.miAbout->text(), u"&About"_s);
+    QCOMPARE(w.Discalimer1->text(), u"&Terms"_s);
+    for (QAction *item : {w.Exit1, w.miAngExp, w.miAbout, w.Discalimer1}) {
+        QVERIFY(item->shortcut().isEmpty());
+        QVERIFY(item->isEnabled() && item->isVisible() && !item->isCheckable());
+    }
+}
+
+void tst_MainWindow::tabOrder()
+{
+    TfMain &w = *window;
+    w.eEntry->setFocus(Qt::TabFocusReason);
+    const QList<QWidget *> forward = {w.eExit, w.eTension, w.cbUnitTen, w.eWeight, w.ComboBox1,
+                                      w.ComboBox2, w.ComboBox3, w.ComboBox4, w.eEntry};
+    QList<QWidget *> visited;
+    for (int i = 0; i < forward.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+    }
+    QCOMPARE(visited, forward);
+
+    visited.clear();
+    for (int i = 0; i < forward.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        visited << QApplication::focusWidget();
+    }
+    QCOMPARE(visited, (QList<QWidget *>{w.ComboBox4, w.ComboBox3, w.ComboBox2, w.ComboBox1, w.eWeight,
+                                        w.cbUnitTen, w.eTension, w.eExit, w.eEntry}));
+}
+
+void tst_MainWindow::resizingMovesNothing()
+{
+    TfMain &w = *window;
+    const QSize designed = w.size();
+    const QPoint fieldAt = w.eEntry->mapTo(&w, QPoint());
+    const QPoint panelAt = w.Panel1->mapTo(&w, QPoint());
+
+    w.resize(400, 300);
+    QTest::qWait(0);
+    QVERIFY(w.clientArea->horizontalScrollBar()->isVisible());
+    QVERIFY(w.clientArea->verticalScrollBar()->isVisible());
+    QCOMPARE(w.eEntry->mapTo(&w, QPoint()), fieldAt);
+
+    w.resize(1200, 900);
+    QTest::qWait(0);
+    QVERIFY(!w.clientArea->horizontalScrollBar()->isVisible());
+    QCOMPARE(w.eEntry->mapTo(&w, QPoint()), fieldAt);
+    QCOMPARE(w.Panel1->mapTo(&w, QPoint()), panelAt);
+    QCOMPARE(w.TopBevel->width(), 1200);
+
+    w.resize(designed);
+}
+
+void tst_MainWindow::firstDrawing()
+{
+    TfMain fresh;
+    QVERIFY(fresh.drawn());
+    const QImage &image = picture(fresh);
+    QCOMPARE(image, freshRoller(0, 90));
+    // The first worked example: entry along the top to the right, exit down the left side.
+    QCOMPARE(image.pixelColor(400, 144), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(497, 144), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(198, 440), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(298, 244), QColor(Qt::white)); // inside the roller
+    QCOMPARE(image.pixelColor(505, 144), QColor(Qt::white)); // beyond the entry line's end
+}
+
+void tst_MainWindow::redrawEqualsFreshDrawing()
+{
+    // Lines that cross the roller outline and each other, then an unchanged repeat.
+    const QList<std::pair<double, double>> steps = {{150, 200}, {-100, 10}, {45, 315}, {45, 315}, {-179.5, 359.5}};
+    for (const auto &[entry, exit] : steps) {
+        setInputs(*window, QString::number(entry), QString::number(exit), u"100"_s, u"100"_s);
+        window->Recalculate();
+        QCOMPARE(picture(*window), freshRoller(entry, exit));
+    }
+}
+
+void tst_MainWindow::storedLineEndsAreUntruncated()
+{
+    setInputs(*window, u"30"_s, u"45"_s, u"100"_s, u"100"_s);
+    window->Recalculate();
+    const WebLine entry = window->lastEntryLine();
+    const WebLine exit = window->lastExitLine();
+    const auto near = [](double a, double b) { return std::abs(a - b) < 1e-12; };
+    QVERIFY(near(entry.x1, 248) && near(entry.x2, 421.2050807568877));
+    QVERIFY(near(entry.y1, 157.3974596215561) && near(entry.y2, 57.3974596215561));
+    QVERIFY(near(exit.x1, 227.2893218813452) && near(exit.x2, 368.7106781186548));
+    QVERIFY(near(exit.y1, 314.7106781186548) && near(exit.y2, 456.1320343559643));
+    // ...and drawn at their truncations
+    const QImage &image = picture(*window);
+    QCOMPARE(image.pixelColor(248, 157), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(368, 456), QColor(Qt::black));
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

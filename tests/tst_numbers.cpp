@@ -1,0 +1,227 @@
+#include "core/decimal.h"
+#include "core/exceptions.h"
+#include "core/format.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::u16string_view view(const QString &s)
+{
+    return {reinterpret_cast<const char16_t *>(s.utf16()), std::size_t(s.size())};
+}
+
+QVariant parsed(const QString &text, char16_t separator)
+{
+    const auto value = parseDecimal(view(text), separator);
+    return value ? QVariant(double(*value)) : QVariant();
+}
+
+const QVariant rejected;
+
+} // namespace
+
+class tst_Numbers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { DecimalSeparator = u','; }
+
+    void reading_data();
+    void reading();
+    void rangeAndExponent_data();
+    void rangeAndExponent();
+    void nearestDouble_data();
+    void nearestDouble();
+    void overflow();
+    void strictReadingError_data();
+    void strictReadingError();
+    void separatorAfterTryReadDecimal();
+    void writing_data();
+    void writing();
+};
+
+void tst_Numbers::reading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("withComma");
+    QTest::addColumn<QVariant>("withPoint");
+    QTest::addColumn<QVariant>("tryReadDecimal");
+
+    QTest::newRow("comma as separator") << u"12,5"_s << QVariant(12.5) << rejected << QVariant(12.5);
+    QTest::newRow("point as separator") << u"12.5"_s << rejected << QVariant(12.5) << QVariant(12.5);
+    QTest::newRow("blanks around") << u" 7 "_s << QVariant(7.0) << QVariant(7.0) << QVariant(7.0);
+    QTest::newRow("plus sign and exponent") << u"+3e2"_s << QVariant(300.0) << QVariant(300.0) << QVariant(300.0);
+    QTest::newRow("exponent without digits") << u"1e"_s << QVariant(1.0) << QVariant(1.0) << QVariant(1.0);
+    QTest::newRow("comma alone reads as zero") << u","_s << QVariant(0.0) << rejected << QVariant(0.0);
+    QTest::newRow("point alone reads as zero") << u"."_s << rejected << QVariant(0.0) << QVariant(0.0);
+    QTest::newRow("sign and fraction only") << u"-,5"_s << QVariant(-0.5) << rejected << QVariant(-0.5);
+    QTest::newRow("empty") << u""_s << rejected << rejected << rejected;
+    QTest::newRow("blanks only") << u"   "_s << rejected << rejected << rejected;
+    QTest::newRow("minus sign alone") << u"-"_s << rejected << rejected << rejected;
+    QTest::newRow("blank after the sign") << u"- 5"_s << rejected << rejected << rejected;
+    QTest::newRow("point grouping") << u"1,000.5"_s << rejected << rejected << rejected;
+    QTest::newRow("comma grouping") << u"1.000,5"_s << rejected << rejected << rejected;
+    QTest::newRow("tab is no blank") << u"\t7"_s << rejected << rejected << rejected;
+    QTest::newRow("blank before exponent") << u"1 e5"_s << rejected << rejected << rejected;
+    QTest::newRow("second separator") << u"1,,5"_s << rejected << rejected << rejected;
+    QTest::newRow("exponent sign without digits") << u"2e-"_s << QVariant(2.0) << QVariant(2.0) << QVariant(2.0);
+    QTest::newRow("Arabic-Indic digit") << u"\u0661"_s << rejected << rejected << rejected;
+    QTest::newRow("fullwidth digit") << u"\uFF11"_s << rejected << rejected << rejected;
+}
+
+void tst_Numbers::reading()
+{
+    QFETCH(QString, text);
+    QFETCH(QVariant, withComma);
+    QFETCH(QVariant, withPoint);
+    QFETCH(QVariant, tryReadDecimal);
+
+    QCOMPARE(parsed(text, u','), withComma);
+    QCOMPARE(parsed(text, u'.'), withPoint);
+    const auto value = TryReadDecimal(view(text));
+    QCOMPARE(value ? QVariant(*value) : QVariant(), tryReadDecimal);
+}
+
+void tst_Numbers::rangeAndExponent_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<long double>("value");
+
+    QTest::newRow("exponent digits stop at 500") << u"1e5000"_s << false << 0.0L;
+    QTest::newRow("leading zeros keep the exponent below 500") << u"1e0000400"_s << true << 1e400L;
+    QTest::newRow("exponent of exactly 500") << u"1e500"_s << true << 1e500L;
+    QTest::newRow("largest exponent below the cap") << u"1e4999"_s << false << 0.0L;
+    QTest::newRow("beyond the extended range") << u"2e4932"_s << false << 0.0L;
+    QTest::newRow("inside the extended range") << u"1e4931"_s << true << 1e4931L;
+    QTest::newRow("too small for extended becomes zero") << u"1e-4999"_s << true << 0.0L;
+    QTest::newRow("negative exponent digits stop at 500") << u"1e-5000"_s << false << 0.0L;
+    QTest::newRow("many digits still count for the magnitude")
+        << u"123456789012345678901234567890"_s << true << 123456789012345678901234567890.0L;
+    QTest::newRow("zeros after the separator") << u"0,000000000000000000000000000025"_s << true << 2.5e-29L;
+    QTest::newRow("long fraction beyond what is kept") << u"1,00000000000000000000000000001"_s << true << 1.0L;
+    QTest::newRow("zero with a huge exponent") << u"0e4999"_s << true << 0.0L;
+}
+
+void tst_Numbers::rangeAndExponent()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QFETCH(long double, value);
+
+    const auto result = parseDecimal(view(text), u',');
+    QCOMPARE(result.has_value(), accepted);
+    if (accepted) {
+        const long double tolerance = std::fabs(value) * 1e-17L;
+        QVERIFY2(std::fabs(*result - value) <= tolerance, qPrintable(QString::number(double(*result))));
+    }
+}
+
+void tst_Numbers::nearestDouble_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("one tenth") << u"0.1"_s << 0.1;
+    QTest::newRow("three tenths") << u"0,3"_s << 0.3;
+    QTest::newRow("several decimals") << u"123.456"_s << 123.456;
+    QTest::newRow("negative exponent") << u"1e-5"_s << 1e-5;
+    QTest::newRow("mantissa and exponent") << u"2,5e10"_s << 2.5e10;
+    QTest::newRow("near the largest double") << u"1.7976931348623157e308"_s << 1.7976931348623157e308;
+    QTest::newRow("smallest normal double") << u"2.2250738585072014e-308"_s << 2.2250738585072014e-308;
+}
+
+void tst_Numbers::nearestDouble()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    const auto value = TryReadDecimal(view(text));
+    QVERIFY(value);
+    QCOMPARE(*value, expected);
+}
+
+void tst_Numbers::overflow()
+{
+    // The trying reading raises instead of failing when the double range is left...
+    QVERIFY_THROWS_EXCEPTION(EOverflow, TryReadDecimal(u"1e400"));
+    QVERIFY_THROWS_EXCEPTION(EOverflow, TryReadDecimal(u"-1e309"));
+    try {
+        TryReadDecimal(u"1e400");
+    } catch (const EOverflow &e) {
+        QCOMPARE(e.message(), std::string("Floating point overflow"));
+    }
+    // ...but a value beyond the extended range is only rejected.
+    QVERIFY(!TryReadDecimal(u"1e4999"));
+    // The strict reading keeps the extended value.
+    DecimalSeparator = u',';
+    QCOMPARE(double(readFloat(u"1e400") / 1e399L), 10.0);
+}
+
+void tst_Numbers::strictReadingError_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("point where a comma is wanted") << u"100.5"_s << u"'100.5' is not a valid floating point value"_s;
+    QTest::newRow("empty") << u""_s << u"'' is not a valid floating point value"_s;
+    QTest::newRow("blanks kept in the message") << u" x "_s << u"' x ' is not a valid floating point value"_s;
+    QTest::newRow("text beyond Latin-1") << u"1€"_s << u"'1€' is not a valid floating point value"_s;
+}
+
+void tst_Numbers::strictReadingError()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    DecimalSeparator = u',';
+    try {
+        readFloat(view(text));
+        QFAIL("no exception");
+    } catch (const EConvertError &e) {
+        QCOMPARE(QString::fromStdString(e.message()), message);
+    }
+}
+
+void tst_Numbers::separatorAfterTryReadDecimal()
+{
+    for (const char16_t *text : {u"1.5", u"1,5", u"x", u""}) {
+        DecimalSeparator = u'.';
+        TryReadDecimal(text);
+        QCOMPARE(DecimalSeparator, u',');
+    }
+}
+
+void tst_Numbers::writing_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("exact half goes down to even") << 50.125 << 2 << u"50.12"_s;
+    QTest::newRow("exact half goes up to even") << 50.375 << 2 << u"50.38"_s;
+    QTest::newRow("negative zero keeps its sign") << -0.0 << 2 << u"-0.00"_s;
+    QTest::newRow("negative value rounding to zero") << -0.001 << 2 << u"-0.00"_s;
+    QTest::newRow("large value without grouping") << 1e16 << 2 << u"10000000000000000.00"_s;
+    QTest::newRow("magnitude below one") << 0.5 << 2 << u"0.50"_s;
+    QTest::newRow("one decimal") << 359.5 << 1 << u"359.5"_s;
+    QTest::newRow("one decimal rounds the binary value") << 10.96 << 1 << u"11.0"_s;
+    QTest::newRow("largest double")
+        << 1.7976931348623157e308 << 2
+        << u"179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368.00"_s;
+}
+
+void tst_Numbers::writing()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(formatFixed(value, decimals)), text);
+}
+
+QTEST_APPLESS_MAIN(tst_Numbers)
+#include "tst_numbers.moc"
