@@ -1,5 +1,9 @@
 #include "forms/FormMain.h"
 
+#include "forms/DBAbout.h"
+#include "forms/DBAngExp.h"
+#include "forms/DBTerms.h"
+
 #include "core/checked.h"
 #include "core/decimal.h"
 #include "core/forces.h"
@@ -36,6 +40,9 @@ TfMain::TfMain(QWidget *parent)
     // Handlers are attached only after the layout has set every value, so none runs while the
     // window is being built.
     onEvent(Exit1, &QAction::triggered, this, &TfMain::Exit1Click);
+    onEvent(miAngExp, &QAction::triggered, this, &TfMain::miAngExpClick);
+    onEvent(miAbout, &QAction::triggered, this, &TfMain::miAboutClick);
+    onEvent(Discalimer1, &QAction::triggered, this, &TfMain::Discalimer1Click);
 
     boundary::run([this] { FormCreate(this); });
 }
@@ -51,6 +58,21 @@ void TfMain::FormCreate(QObject *)
 void TfMain::Exit1Click(QObject *)
 {
     close();
+}
+
+void TfMain::miAngExpClick(QObject *)
+{
+    dlgAngExp->showModal();
+}
+
+void TfMain::miAboutClick(QObject *)
+{
+    dlgAbout->showModal();
+}
+
+void TfMain::Discalimer1Click(QObject *)
+{
+    dlgTerms->showModal();
 }
 
 void TfMain::Recalculate()

@@ -25,6 +25,9 @@ public:
 
     void FormCreate(QObject *Sender);
     void Exit1Click(QObject *Sender);
+    void miAngExpClick(QObject *Sender);
+    void miAboutClick(QObject *Sender);
+    void Discalimer1Click(QObject *Sender);
 
     // What the last DrawRoller left, for those who check the picture against it.
     bool drawn() const { return Drawn; }

@@ -1,12 +1,24 @@
 #include "platform/form.h"
 
-#include <QEvent>
+#include "platform/application.h"
+#include "platform/boundary.h"
+#include "platform/errorbox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QPointer>
 
 TForm::TForm(QWidget *parent)
     : QMainWindow(parent)
 {
     setFont(designFont());
+}
+
+TForm::~TForm()
+{
+    endModal(mrCancel);
 }
 
 QFont TForm::designFont()
@@ -19,9 +31,59 @@ QFont TForm::designFont()
     return font;
 }
 
-void TForm::placeAt(int left, int top)
+void TForm::setBorderStyle(BorderStyle style)
 {
-    move(left, top);
+    if (style == BorderStyle::Dialog) {
+        setWindowFlags((windowFlags() & Qt::WindowStaysOnTopHint) | Qt::Dialog
+                       | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        setFixedSize(size());
+    } else {
+        setWindowFlags((windowFlags() & Qt::WindowStaysOnTopHint) | Qt::Window);
+    }
+}
+
+void TForm::setStayOnTop(bool onTop)
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+}
+
+int TForm::showModal()
+{
+    cancelMouseCapture();
+    const QPointer<QWidget> activeWindow = QApplication::activeWindow();
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+
+    m_modalResult = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    focusFirstTabStop();
+    {
+        QEventLoop loop;
+        m_modalLoop = &loop;
+        boundary::EventLoopLevel level;
+        if (m_modalResult == mrNone)
+            loop.exec();
+        m_modalLoop = nullptr;
+    }
+    hide();
+    setWindowModality(Qt::NonModal);
+
+    if (activeWindow) {
+        activeWindow->activateWindow();
+        if (focused && focused->window() == activeWindow)
+            focused->setFocus(Qt::OtherFocusReason);
+    }
+    return m_modalResult;
+}
+
+void TForm::endModal(int result)
+{
+    if (!m_modalLoop)
+        return;
+    m_modalResult = result;
+    m_modalLoop->quit();
 }
 
 void TForm::showEvent(QShowEvent *event)
@@ -30,14 +92,39 @@ void TForm::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
+    focusFirstTabStop();
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    // During a modal display a close request only sets the cancel result; the display then
+    // hides the window itself.
+    if (m_modalLoop) {
+        event->ignore();
+        endModal(mrCancel);
+        return;
+    }
+    QMainWindow::closeEvent(event);
+    Application *application = Application::instance();
+    if (event->isAccepted() && application && application->mainForm() == this)
+        application->terminate();
+}
+
+void TForm::focusFirstTabStop()
+{
     for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
             w->setFocus(Qt::TabFocusReason);
             if (auto *edit = qobject_cast<QLineEdit *>(w))
                 edit->selectAll();
-            break;
+            return;
         }
     }
+}
+
+void TForm::placeAt(int left, int top)
+{
+    move(left, top);
 }
 
 namespace {

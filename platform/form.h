@@ -2,29 +2,55 @@
 
 #include <QMainWindow>
 
+class QEventLoop;
+
 // The base of every window: a top-level window with an optional menu bar whose layout comes
-// from its .ui file.
+// from its .ui file. A closed window is only hidden; closing the application's main window
+// ends the program.
 class TForm : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    enum ModalResult { mrNone = 0, mrCancel = 2 };
+    enum class BorderStyle { Sizeable, Dialog };
+
     explicit TForm(QWidget *parent = nullptr);
+    ~TForm() override;
 
     // The font of every window and control.
     static QFont designFont();
+
+    // Dialog: fixed size, a dialog frame with no buttons and no system menu in its title bar.
+    void setBorderStyle(BorderStyle style);
+    // Kept above every window that is not itself on top.
+    void setStayOnTop(bool onTop);
+
+    // Shows the window in front of the others with the focus on its first tab stop, while the
+    // program's other windows take no input; returns once a close request has ended the
+    // display (the cancel result). The window is then hidden again, and the window and control
+    // that had the focus before have it again.
+    int showModal();
+    // Ends a modal display in progress with this result; nothing otherwise.
+    void endModal(int result);
+    bool isShownModally() const { return m_modalLoop != nullptr; }
 
 protected:
     // The first time the window is shown, its first tab stop takes the focus, with its whole
     // text selected when it is an edit field.
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
     // Places the window's frame at its designed screen position, where the window manager
     // allows.
     void placeAt(int left, int top);
 
 private:
+    void focusFirstTabStop();
+
     bool m_shown = false;
+    int m_modalResult = mrNone;
+    QEventLoop *m_modalLoop = nullptr;
 };
 
 // Keeps a child as wide as its parent and at its top, as a control aligned to the top does.

@@ -1,0 +1,103 @@
+#include "platform/application.h"
+
+#include "core/exceptions.h"
+#include "platform/boundary.h"
+#include "platform/errorbox.h"
+#include "platform/form.h"
+#include "platform/text.h"
+
+#include <QApplication>
+
+#include <utility>
+
+namespace {
+Application *current = nullptr;
+} // namespace
+
+Application::Application()
+{
+    current = this;
+    // Closing the main window ends the program, whatever other window is still open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    boundary::setReporter(reportException);
+}
+
+Application::~Application()
+{
+    while (!m_forms.empty()) {
+        m_forms.back().forget();
+        m_forms.pop_back();
+    }
+    boundary::setReporter(nullptr);
+    current = nullptr;
+}
+
+Application *Application::instance()
+{
+    return current;
+}
+
+QString Application::title()
+{
+    return current ? current->m_title : QString();
+}
+
+void Application::setTitle(const QString &title)
+{
+    m_title = title;
+}
+
+void Application::setIcon(const QIcon &icon)
+{
+    QApplication::setWindowIcon(icon);
+}
+
+std::vector<TForm *> Application::forms() const
+{
+    std::vector<TForm *> out;
+    for (const Owned &owned : m_forms)
+        out.push_back(owned.form.get());
+    return out;
+}
+
+TForm *Application::mainForm() const
+{
+    return m_forms.empty() ? nullptr : m_forms.front().form.get();
+}
+
+void Application::adopt(std::unique_ptr<TForm> form, std::function<void()> forget)
+{
+    form->winId(); // the native window exists from now on, still hidden
+    m_forms.push_back({std::move(form), std::move(forget)});
+}
+
+void Application::run()
+{
+    TForm *main = mainForm();
+    if (!main)
+        return;
+    main->show();
+    QApplication::exec();
+}
+
+void Application::terminate()
+{
+    for (const Owned &owned : m_forms)
+        owned.form->endModal(TForm::mrCancel);
+    QCoreApplication::exit(0);
+}
+
+void reportException(std::exception_ptr error)
+{
+    cancelMouseCapture();
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort &) {
+    } catch (const Exception &e) {
+        showErrorBox(fromUtf8(e.message()));
+    } catch (const std::exception &e) {
+        showErrorBox(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        showErrorBox(QString());
+    }
+}

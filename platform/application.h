@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TForm;
+
+// The application frame over QApplication: the title, the icon, the set of windows created at
+// start-up (the first is the main window), the event loop and the way errors reach the user.
+// The windows belong to it and are destroyed in the reverse order of their creation.
+class Application
+{
+public:
+    Application(); // after QApplication exists
+    ~Application();
+    Application(const Application &) = delete;
+    Application &operator=(const Application &) = delete;
+
+    static Application *instance();
+    // The caption of the error box; empty when there is no frame.
+    static QString title();
+
+    void setTitle(const QString &title);
+    void setIcon(const QIcon &icon);
+
+    // Creates the single instance of a window class, hidden, and sets its process-wide reference.
+    template <class Form>
+    void createForm(Form *&reference)
+    {
+        auto form = std::make_unique<Form>();
+        reference = form.get();
+        adopt(std::move(form), [&reference] { reference = nullptr; });
+    }
+
+    std::vector<TForm *> forms() const;
+    TForm *mainForm() const;
+
+    // Shows the main window with the focus on its first tab stop and runs the event loop until
+    // the main window is closed.
+    void run();
+    // Ends every modal display, then the event loop.
+    void terminate();
+
+private:
+    void adopt(std::unique_ptr<TForm> form, std::function<void()> forget);
+
+    struct Owned
+    {
+        std::unique_ptr<TForm> form;
+        std::function<void()> forget;
+    };
+    std::vector<Owned> m_forms;
+    QString m_title;
+};
+
+// Shows what escaped an event handler: ends any mouse capture first, then nothing for an
+// EAbort, the error box for everything else.
+void reportException(std::exception_ptr error);

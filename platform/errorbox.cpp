@@ -1,0 +1,78 @@
+#include "platform/errorbox.h"
+
+#include "platform/application.h"
+#include "platform/boundary.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+
+#include <utility>
+
+namespace {
+
+std::function<void(const ErrorBoxContent &)> presenter;
+
+void showRealBox(const ErrorBoxContent &content)
+{
+    QMessageBox box(QMessageBox::Critical, content.caption, content.text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    boundary::EventLoopLevel level;
+    box.exec();
+}
+
+} // namespace
+
+QString errorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void showErrorBox(const QString &message)
+{
+    const QPointer<QWidget> activeWindow = QApplication::activeWindow();
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const ErrorBoxContent content{Application::title(), errorBoxText(message)};
+    if (presenter)
+        presenter(content);
+    else
+        showRealBox(content);
+    if (activeWindow) {
+        activeWindow->activateWindow();
+        if (focused && focused->window() == activeWindow)
+            focused->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void setErrorBoxPresenter(std::function<void(const ErrorBoxContent &)> p)
+{
+    presenter = std::move(p);
+}
+
+void cancelMouseCapture()
+{
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    while (QWidget *popup = QApplication::activePopupWidget()) {
+        if (!popup->close())
+            break;
+    }
+    // A press gives the pressed widget an implicit grab that mouseGrabber() does not show; a
+    // scroll bar then keeps tracking its thumb or repeating its arrow until it sees a release.
+    // One that holds nothing ignores the release.
+    const auto widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        auto *bar = qobject_cast<QScrollBar *>(widget);
+        if (!bar || !bar->isVisible())
+            continue;
+        const QPointF inside(bar->width() / 2.0, bar->height() / 2.0);
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, bar->mapToGlobal(inside),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &release);
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The error box: the application title as caption, the critical icon, one OK button,
+// application-modal; the text is plain text, never markup.
+struct ErrorBoxContent
+{
+    QString caption;
+    QString text;
+};
+
+// A message as the box shows it: a full stop is added when the message is not empty and its
+// last character's code is above that of ".".
+QString errorBoxText(const QString &message);
+
+// Shows the box and returns when it is closed; the window and control that had the focus have
+// it again afterwards.
+void showErrorBox(const QString &message);
+
+// Tests put a recorder in place of the real box; an empty function restores the box.
+void setErrorBoxPresenter(std::function<void(const ErrorBoxContent &)> presenter);
+
+// Ends what holds the mouse: an explicit grab, an open popup, and a scroll bar's drag or held
+// arrow, so that no thumb follows the mouse after a box.
+void cancelMouseCapture();

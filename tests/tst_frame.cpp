@@ -1,0 +1,339 @@
+#include "app/startup.h"
+#include "core/exceptions.h"
+#include "forms/DBAbout.h"
+#include "forms/DBAngExp.h"
+#include "forms/DBTerms.h"
+#include "forms/FormMain.h"
+#include "platform/application.h"
+#include "platform/boundary.h"
+#include "platform/errorbox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A window whose creation handler fails, to see start-up go on.
+class TFailingForm final : public TForm
+{
+public:
+    TFailingForm()
+    {
+        boundary::run([this] { FormCreate(this); });
+        constructed = true;
+    }
+    void FormCreate(QObject *) { throw EConvertError("creation failed"); }
+    bool constructed = false;
+};
+
+// Runs a check once the event loop that is about to start is running. Whatever modal window
+// is still open when the check ends, a failed one included, is closed: a test never hangs on it.
+void whenRunning(std::function<void()> check)
+{
+    QTimer::singleShot(0, qApp, [check = std::move(check)] {
+        check();
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+}
+
+} // namespace
+
+class tst_Frame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        boxes.clear();
+        setErrorBoxPresenter([this](const ErrorBoxContent &box) { boxes.push_back(box); });
+    }
+    void cleanup() { setErrorBoxPresenter(nullptr); }
+
+    void fullStopRule_data();
+    void fullStopRule();
+    void whatEachExceptionShows_data();
+    void whatEachExceptionShows();
+    void realBox();
+    void startUpCreatesTheWindowsInOrder();
+    void failingCreationHandlerIsReportedAndStartUpGoesOn();
+    void failureElsewhereInStartUp_data();
+    void failureElsewhereInStartUp();
+    void errorBoxEndsAScrollBarDrag_data();
+    void errorBoxEndsAScrollBarDrag();
+    void modalDisplay();
+    void closingTheMainWindowEndsAModalDisplay();
+
+private:
+    std::vector<ErrorBoxContent> boxes;
+};
+
+void tst_Frame::fullStopRule_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ends in a letter") << u"'x' is not a valid floating point value"_s << u"'x' is not a valid floating point value."_s;
+    QTest::newRow("ends in a digit") << u"code 7"_s << u"code 7."_s;
+    QTest::newRow("ends in a full stop") << u"Done."_s << u"Done."_s;
+    QTest::newRow("ends in an exclamation mark") << u"Stop!"_s << u"Stop!"_s;
+    QTest::newRow("ends in a closing parenthesis") << u"(x)"_s << u"(x)"_s;
+    QTest::newRow("ends in an apostrophe") << u"'x'"_s << u"'x'"_s;
+    QTest::newRow("ends in a blank") << u"trailing "_s << u"trailing "_s;
+    QTest::newRow("ends in a hyphen") << u"a-"_s << u"a-"_s;
+    QTest::newRow("ends in a slash") << u"a/"_s << u"a/."_s;
+    QTest::newRow("ends in a non-ASCII letter") << u"Måle"_s << u"Måle."_s;
+    QTest::newRow("empty") << u""_s << u""_s;
+}
+
+void tst_Frame::fullStopRule()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(errorBoxText(message), shown);
+}
+
+void tst_Frame::whatEachExceptionShows_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("boxCount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("conversion error") << 0 << 1 << u"'1,5' is not a valid floating point value."_s;
+    QTest::newRow("silent abort") << 1 << 0 << QString();
+    QTest::newRow("standard exception") << 2 << 1 << u"bad allocation."_s;
+    QTest::newRow("not an exception class") << 3 << 1 << QString();
+    QTest::newRow("markup stays text") << 4 << 1 << u"<b>1</b>."_s;
+}
+
+void tst_Frame::whatEachExceptionShows()
+{
+    QFETCH(int, kind);
+    QFETCH(int, boxCount);
+    QFETCH(QString, text);
+    Application application;
+    application.setTitle(u"Title"_s);
+    boundary::run([kind] {
+        switch (kind) {
+        case 0: throw EConvertError::invalidFloat(u"1,5");
+        case 1: throw EAbort("Not a digit");
+        case 2: throw std::runtime_error("bad allocation");
+        case 3: throw 3;
+        default: throw Exception("<b>1</b>");
+        }
+    });
+    QCOMPARE(int(boxes.size()), boxCount);
+    if (boxCount) {
+        QCOMPARE(boxes[0].caption, u"Title"_s);
+        QCOMPARE(boxes[0].text, text);
+    }
+}
+
+void tst_Frame::realBox()
+{
+    setErrorBoxPresenter(nullptr);
+    Application application;
+    application.setTitle(u"Morvaten Web Tension Calculator"_s);
+    bool seen = false;
+    whenRunning([&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seen = true;
+        QCOMPARE(box->windowTitle(), u"Morvaten Web Tension Calculator"_s);
+        QCOMPARE(box->text(), u"<b>1</b>."_s);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        box->button(QMessageBox::Ok)->click();
+    });
+    boundary::run([] { throw Exception("<b>1</b>"); });
+    QVERIFY(seen);
+}
+
+void tst_Frame::startUpCreatesTheWindowsInOrder()
+{
+    Application application;
+    QStringList classes;
+    bool hiddenDialogs = false;
+    QStringList results;
+    QWidget *focused = nullptr;
+    whenRunning([&] {
+        for (TForm *form : application.forms())
+            classes << QString::fromLatin1(form->metaObject()->className());
+        hiddenDialogs = !dlgAbout->isVisible() && !dlgAngExp->isVisible() && !dlgTerms->isVisible();
+        results << fMain->eVertical->text() << fMain->eCalFac->text();
+        focused = fMain->focusWidget();
+        fMain->close();
+    });
+    QCOMPARE(startUp(application, createCalculatorWindows), 0);
+    QCOMPARE(classes, (QStringList{u"TfMain"_s, u"TdlgAbout"_s, u"TdlgAngExp"_s, u"TdlgTerms"_s}));
+    QCOMPARE(application.mainForm(), fMain);
+    QVERIFY(hiddenDialogs);
+    QCOMPARE(results, (QStringList{u"200.00"_s, u"1.00"_s}));
+    QCOMPARE(focused, fMain->eEntry);
+    QCOMPARE(Application::title(), u"Morvaten Web Tension Calculator"_s);
+    QVERIFY(!fMain->windowIcon().isNull());
+    QVERIFY(boxes.empty());
+}
+
+void tst_Frame::failingCreationHandlerIsReportedAndStartUpGoesOn()
+{
+    Application application;
+    TFailingForm *failing = nullptr;
+    bool shown = false;
+    whenRunning([&] {
+        shown = failing->isVisible();
+        failing->close();
+    });
+    QCOMPARE(startUp(application, [&](Application &app) { app.createForm(failing); }), 0);
+    QVERIFY(failing->constructed);
+    QVERIFY(shown);
+    QCOMPARE(int(boxes.size()), 1);
+    QCOMPARE(boxes[0].text, u"creation failed."_s);
+}
+
+void tst_Frame::failureElsewhereInStartUp_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("silent abort is shown here") << 0 << u"stop here."_s;
+    QTest::newRow("our exception") << 1 << u"no layout."_s;
+    QTest::newRow("anything else shows no text") << 2 << QString();
+}
+
+void tst_Frame::failureElsewhereInStartUp()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    Application application;
+    const int status = startUp(application, [kind](Application &app) {
+        app.createForm(fMain);
+        switch (kind) {
+        case 0: throw EAbort("stop here");
+        case 1: throw Exception("no layout");
+        default: throw std::bad_alloc();
+        }
+    });
+    QCOMPARE(status, 0);
+    QCOMPARE(int(boxes.size()), 1);
+    QCOMPARE(boxes[0].caption, u"Morvaten Web Tension Calculator"_s);
+    QCOMPARE(boxes[0].text, text);
+}
+
+void tst_Frame::errorBoxEndsAScrollBarDrag_data()
+{
+    QTest::addColumn<int>("part");
+    QTest::newRow("thumb being dragged") << int(QStyle::SC_ScrollBarSlider);
+    QTest::newRow("arrow held down") << int(QStyle::SC_ScrollBarAddLine);
+}
+
+void tst_Frame::errorBoxEndsAScrollBarDrag()
+{
+    QFETCH(int, part);
+    Application application;
+    createCalculatorWindows(application);
+    fMain->show();
+    QVERIFY(QTest::qWaitForWindowActive(fMain));
+    QScrollBar *bar = fMain->sbExit;
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    const QPoint at = bar->style()
+                          ->subControlRect(QStyle::CC_ScrollBar, &option,
+                                           QStyle::SubControl(part), bar)
+                          .center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, at);
+    const bool dragging = bar->isSliderDown();
+    boundary::run([] { throw Exception("while the mouse is held"); });
+    QCOMPARE(int(boxes.size()), 1);
+
+    // Neither the thumb nor the arrow's repeat moves the value any more.
+    const int value = bar->value();
+    if (part == QStyle::SC_ScrollBarSlider) {
+        const QPointF to(at + QPoint(60, 0));
+        QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+    }
+    QTest::qWait(700);
+    QCOMPARE(bar->value(), value);
+    QVERIFY(!bar->isSliderDown());
+    if (part == QStyle::SC_ScrollBarSlider)
+        QVERIFY(dragging);
+}
+
+void tst_Frame::modalDisplay()
+{
+    Application application;
+    createCalculatorWindows(application);
+    fMain->show();
+    QVERIFY(QTest::qWaitForWindowActive(fMain));
+    fMain->eExit->setFocus(Qt::TabFocusReason);
+
+    for (TForm *dialog : std::initializer_list<TForm *>{dlgAbout, dlgAngExp, dlgTerms}) {
+        bool checked = false;
+        whenRunning([&] {
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(QApplication::activeModalWidget(), dialog);
+            QTRY_COMPARE(QApplication::focusWidget(), dialog->findChild<QPushButton *>(u"bOk"_s));
+            // Input for the main window goes nowhere while the dialog is shown.
+            QTest::keyClick(fMain->windowHandle(), Qt::Key_5);
+            QCOMPARE(fMain->eExit->text(), u"90"_s);
+            // Escape does nothing; Enter presses Ok.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(dialog->isVisible());
+            checked = true;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        TForm *const before = dialog;
+        QCOMPARE(dialog->showModal(), int(TForm::mrCancel));
+        QVERIFY(checked);
+        QCOMPARE(dialog, before); // the same window object every time
+        QVERIFY(!dialog->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), fMain);
+        QCOMPARE(QApplication::focusWidget(), fMain->eExit);
+    }
+
+    // The Help items show their windows the same way; a close request ends the display too.
+    whenRunning([&] {
+        QCOMPARE(QApplication::activeModalWidget(), dlgAbout);
+        dlgAbout->close();
+    });
+    fMain->miAbout->trigger();
+    QVERIFY(!dlgAbout->isVisible());
+}
+
+void tst_Frame::closingTheMainWindowEndsAModalDisplay()
+{
+    Application application;
+    bool modalShown = false;
+    whenRunning([&] {
+        whenRunning([&] {
+            modalShown = dlgTerms->isVisible();
+            fMain->close(); // while Terms is shown modally
+        });
+        fMain->Discalimer1->trigger();
+    });
+    QCOMPARE(startUp(application, createCalculatorWindows), 0);
+    QVERIFY(modalShown);
+    QVERIFY(!dlgTerms->isShownModally());
+    QVERIFY(!dlgTerms->isVisible());
+}
+
+QTEST_MAIN(tst_Frame)
+#include "tst_frame.moc"
