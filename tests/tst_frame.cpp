@@ -9,6 +9,7 @@
 #include "platform/errorbox.h"
 
 #include <QMessageBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -143,6 +144,10 @@ void tst_Frame::realBox()
     setErrorBoxPresenter(nullptr);
     Application application;
     application.setTitle(u"Morvaten Web Tension Calculator"_s);
+    QLineEdit field;
+    field.show();
+    QVERIFY(QTest::qWaitForWindowActive(&field));
+    field.setFocus();
     bool seen = false;
     whenRunning([&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -158,32 +163,44 @@ void tst_Frame::realBox()
     });
     boundary::run([] { throw Exception("<b>1</b>"); });
     QVERIFY(seen);
+    QTRY_COMPARE(QApplication::focusWidget(), &field); // the focus is back where it was
 }
 
 void tst_Frame::startUpCreatesTheWindowsInOrder()
 {
-    Application application;
+    auto application = std::make_unique<Application>();
     QStringList classes;
     bool hiddenDialogs = false;
     QStringList results;
     QWidget *focused = nullptr;
     whenRunning([&] {
-        for (TForm *form : application.forms())
+        for (TForm *form : application->forms())
             classes << QString::fromLatin1(form->metaObject()->className());
         hiddenDialogs = !dlgAbout->isVisible() && !dlgAngExp->isVisible() && !dlgTerms->isVisible();
         results << fMain->eVertical->text() << fMain->eCalFac->text();
         focused = fMain->focusWidget();
         fMain->close();
     });
-    QCOMPARE(startUp(application, createCalculatorWindows), 0);
+    QStringList destroyed;
+    QCOMPARE(startUp(*application, [&](Application &app) {
+                 createCalculatorWindows(app);
+                 for (TForm *form : app.forms())
+                     connect(form, &QObject::destroyed, this, [&destroyed, name = form->objectName()] {
+                         destroyed << name;
+                     });
+             }),
+             0);
     QCOMPARE(classes, (QStringList{u"TfMain"_s, u"TdlgAbout"_s, u"TdlgAngExp"_s, u"TdlgTerms"_s}));
-    QCOMPARE(application.mainForm(), fMain);
+    QCOMPARE(application->mainForm(), fMain);
     QVERIFY(hiddenDialogs);
     QCOMPARE(results, (QStringList{u"200.00"_s, u"1.00"_s}));
     QCOMPARE(focused, fMain->eEntry);
     QCOMPARE(Application::title(), u"Morvaten Web Tension Calculator"_s);
     QVERIFY(!fMain->windowIcon().isNull());
     QVERIFY(boxes.empty());
+    application.reset(); // the windows go in the reverse order of their creation
+    QCOMPARE(destroyed, (QStringList{u"dlgTerms"_s, u"dlgAngExp"_s, u"dlgAbout"_s, u"fMain"_s}));
+    QVERIFY(!fMain && !dlgAbout && !dlgAngExp && !dlgTerms);
 }
 
 void tst_Frame::failingCreationHandlerIsReportedAndStartUpGoesOn()
