@@ -4,6 +4,7 @@
 #include "forms/DBAngExp.h"
 #include "forms/DBTerms.h"
 
+#include "core/angles.h"
 #include "core/checked.h"
 #include "core/decimal.h"
 #include "core/forces.h"
@@ -43,6 +44,22 @@ TfMain::TfMain(QWidget *parent)
     onEvent(miAngExp, &QAction::triggered, this, &TfMain::miAngExpClick);
     onEvent(miAbout, &QAction::triggered, this, &TfMain::miAboutClick);
     onEvent(Discalimer1, &QAction::triggered, this, &TfMain::Discalimer1Click);
+    onChange(sbEntry, this, &TfMain::sbEntryChange);
+    onScroll(sbEntry, this, &TfMain::sbEntryScroll);
+    onExit(eEntry, this, &TfMain::eEntryExit);
+    onKeyDown(eEntry, this, &TfMain::eEntryKeyDown);
+    onKeyPress(eEntry, this, &TfMain::eEntryKeyPress);
+    onChange(sbExit, this, &TfMain::sbExitChange);
+    onScroll(sbExit, this, &TfMain::sbExitScroll);
+    onExit(eExit, this, &TfMain::eExitExit);
+    onKeyDown(eExit, this, &TfMain::eExitKeyDown);
+    onKeyPress(eExit, this, &TfMain::eExitKeyPress);
+    onExit(eTension, this, &TfMain::eTensionExit);
+    onKeyDown(eTension, this, &TfMain::eTensionKeyDown);
+    onKeyPress(eTension, this, &TfMain::eTensionKeyPress);
+    onExit(eWeight, this, &TfMain::eWeightExit);
+    onKeyDown(eWeight, this, &TfMain::eWeightKeyDown);
+    onKeyPress(eWeight, this, &TfMain::eWeightKeyPress);
 
     boundary::run([this] { FormCreate(this); });
 }
@@ -73,6 +90,135 @@ void TfMain::miAboutClick(QObject *)
 void TfMain::Discalimer1Click(QObject *)
 {
     dlgTerms->showModal();
+}
+
+// Angle and load entry.
+
+void TfMain::sbEntryChange(QObject *)
+{
+    followScrollBar(eEntry, sbEntry, 180);
+}
+
+void TfMain::sbEntryScroll(QObject *, ScrollCode Code, int &ScrollPos)
+{
+    snapPage(sbEntry, Code, ScrollPos);
+}
+
+void TfMain::eEntryExit(QObject *)
+{
+    leaveAngle(eEntry, sbEntry, -180, 180, 180);
+}
+
+void TfMain::eEntryKeyDown(QObject *, std::uint16_t &Key, Qt::KeyboardModifiers)
+{
+    enterMovesOn(Key);
+}
+
+void TfMain::eEntryKeyPress(QObject *, char16_t &Key)
+{
+    filterAngleKey(eEntry, Key);
+}
+
+void TfMain::sbExitChange(QObject *)
+{
+    followScrollBar(eExit, sbExit, 0);
+}
+
+void TfMain::sbExitScroll(QObject *, ScrollCode Code, int &ScrollPos)
+{
+    snapPage(sbExit, Code, ScrollPos);
+}
+
+void TfMain::eExitExit(QObject *)
+{
+    leaveAngle(eExit, sbExit, 0, 360, 0);
+}
+
+void TfMain::eExitKeyDown(QObject *, std::uint16_t &Key, Qt::KeyboardModifiers)
+{
+    enterMovesOn(Key);
+}
+
+void TfMain::eExitKeyPress(QObject *, char16_t &Key)
+{
+    filterAngleKey(eExit, Key);
+}
+
+void TfMain::eTensionExit(QObject *)
+{
+    Recalculate();
+}
+
+void TfMain::eTensionKeyDown(QObject *, std::uint16_t &Key, Qt::KeyboardModifiers)
+{
+    enterMovesOn(Key);
+}
+
+void TfMain::eTensionKeyPress(QObject *, char16_t &Key)
+{
+    filterLoadKey(Key);
+}
+
+void TfMain::eWeightExit(QObject *)
+{
+    Recalculate();
+}
+
+void TfMain::eWeightKeyDown(QObject *, std::uint16_t &Key, Qt::KeyboardModifiers)
+{
+    enterMovesOn(Key);
+}
+
+void TfMain::eWeightKeyPress(QObject *, char16_t &Key)
+{
+    filterLoadKey(Key);
+}
+
+void TfMain::enterMovesOn(std::uint16_t key)
+{
+    // The key is not swallowed: its character 13 then reaches the filter, which drops it.
+    if (key == 13)
+        qtCall([this] { focusNextChild(); });
+}
+
+void TfMain::filterLoadKey(char16_t key)
+{
+    if (!isLoadKeyAccepted(key))
+        throw EAbort("Not a digit");
+}
+
+void TfMain::filterAngleKey(const EditField *field, char16_t key)
+{
+    if (!isAngleKeyAccepted(textView(field->text()), key))
+        throw EAbort("Not a float");
+}
+
+void TfMain::leaveAngle(EditField *field, ScrollBar *bar, int lower, int upper, int offset)
+{
+    const NormalisedAngle angle = normaliseAngle(textView(field->text()), lower, upper);
+    field->setText(QString::fromStdString(angle.text));
+    bar->setPosition(angle.whole + offset); // runs the scroll bar's change handling if it moves
+    Recalculate();
+}
+
+void TfMain::followScrollBar(EditField *field, const ScrollBar *bar, int offset)
+{
+    DecimalSeparator = u'.';
+    const int whole = truncToInt(double(readFloat(textView(field->text()))));
+    const int angle = bar->value() - offset;
+    // A fraction that agrees with the position survives.
+    if (whole != angle)
+        field->setText(QString::number(angle));
+    DecimalSeparator = u',';
+    Recalculate();
+}
+
+void TfMain::snapPage(const ScrollBar *bar, ScrollCode code, int &position)
+{
+    if (code == ScrollCode::PageDown)
+        position = snapPageMove(position, bar->pageStep(), true);
+    else if (code == ScrollCode::PageUp)
+        position = snapPageMove(position, bar->pageStep(), false);
 }
 
 void TfMain::Recalculate()

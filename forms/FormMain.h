@@ -4,6 +4,8 @@
 #include "platform/form.h"
 #include "ui_FormMain.h"
 
+#include <cstdint>
+
 // The main window: four inputs, seven results and the roller diagram.
 //
 // An edit travels: key filter → leaving the field → normalisation → scroll bar →
@@ -29,12 +31,38 @@ public:
     void miAboutClick(QObject *Sender);
     void Discalimer1Click(QObject *Sender);
 
+    void sbEntryChange(QObject *Sender);
+    void sbEntryScroll(QObject *Sender, ScrollCode Code, int &ScrollPos);
+    void eEntryExit(QObject *Sender);
+    void eEntryKeyDown(QObject *Sender, std::uint16_t &Key, Qt::KeyboardModifiers Shift);
+    void eEntryKeyPress(QObject *Sender, char16_t &Key);
+    void sbExitChange(QObject *Sender);
+    void sbExitScroll(QObject *Sender, ScrollCode Code, int &ScrollPos);
+    void eExitExit(QObject *Sender);
+    void eExitKeyDown(QObject *Sender, std::uint16_t &Key, Qt::KeyboardModifiers Shift);
+    void eExitKeyPress(QObject *Sender, char16_t &Key);
+    void eTensionExit(QObject *Sender);
+    void eTensionKeyDown(QObject *Sender, std::uint16_t &Key, Qt::KeyboardModifiers Shift);
+    void eTensionKeyPress(QObject *Sender, char16_t &Key);
+    void eWeightExit(QObject *Sender);
+    void eWeightKeyDown(QObject *Sender, std::uint16_t &Key, Qt::KeyboardModifiers Shift);
+    void eWeightKeyPress(QObject *Sender, char16_t &Key);
+
     // What the last DrawRoller left, for those who check the picture against it.
     bool drawn() const { return Drawn; }
     WebLine lastEntryLine() const { return {EntryX1, EntryX2, EntryY1, EntryY2}; }
     WebLine lastExitLine() const { return {ExitX1, ExitX2, ExitY1, ExitY2}; }
 
 private:
+    // The steps that handlers of the same kind share; they differ only in their controls and
+    // in the angle's bounds and offset.
+    void enterMovesOn(std::uint16_t key);
+    void filterLoadKey(char16_t key);
+    void filterAngleKey(const EditField *field, char16_t key);
+    void leaveAngle(EditField *field, ScrollBar *bar, int lower, int upper, int offset);
+    void followScrollBar(EditField *field, const ScrollBar *bar, int offset);
+    static void snapPage(const ScrollBar *bar, ScrollCode code, int &position);
+
     bool Drawn = false;
     double EntryRad = 0;
     double ExitRad = 0;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QScrollBar>
+
+#include <functional>
+
+// What the user did to a scroll bar.
+enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, Position, Track, Top, Bottom, EndScroll };
+
+// A scroll bar that tells of each user action before its position is set, with the proposed
+// position that the handler may change (OnScroll), and of every real change of its position,
+// by the user or by the program (OnChange). Handlers run inside the handler boundary.
+class ScrollBar : public QScrollBar
+{
+    Q_OBJECT
+
+public:
+    using ScrollHandler = std::function<void(ScrollCode code, int &position)>;
+    using ChangeHandler = std::function<void()>;
+
+    explicit ScrollBar(QWidget *parent = nullptr);
+
+    void setOnScroll(ScrollHandler handler) { m_onScroll = std::move(handler); }
+    void setOnChange(ChangeHandler handler) { m_onChange = std::move(handler); }
+
+    // Sets the position, kept within the range; the change handler runs inside this call when
+    // the position changes, and what it raises comes out of here.
+    void setPosition(int position);
+
+private:
+    void actionTriggered(int action);
+
+    ScrollHandler m_onScroll;
+    ChangeHandler m_onChange;
+};

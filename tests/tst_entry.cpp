@@ -1,0 +1,597 @@
+#include "app/startup.h"
+#include "core/decimal.h"
+#include "forms/FormMain.h"
+#include "platform/application.h"
+#include "platform/errorbox.h"
+#include "platform/text.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A key as the keyboard delivers it: press and release, with its text.
+void press(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = {}, const QString &text = {})
+{
+    QTest::sendKeyEvent(QTest::Press, widget, Qt::Key(key), text, modifiers);
+    QTest::sendKeyEvent(QTest::Release, widget, Qt::Key(key), text, modifiers);
+}
+
+// Types one character the way a keyboard layout that has it would.
+void type(QWidget *widget, QChar c)
+{
+    const int key = c.isLetter() && c.unicode() < 0x80 ? c.toUpper().unicode() : c.unicode();
+    press(widget, key, {}, QString(c));
+}
+
+QRect partOf(QScrollBar *bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->sliderPosition();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+QStringList results(TfMain &w)
+{
+    return {w.eVertical->text(), w.eHorizontal->text(), w.eTotal->text(), w.eVerSens->text(),
+            w.eHorSens->text(), w.eTotSens->text(), w.eCalFac->text()};
+}
+
+} // namespace
+
+class tst_Entry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void leavingAnAngleField_data();
+    void leavingAnAngleField();
+    void hugeAnglesLandInTheirBounds_data();
+    void hugeAnglesLandInTheirBounds();
+    void fieldAlreadyInStepWithTheScrollBar();
+    void pageMovesSnap_data();
+    void pageMovesSnap();
+    void clickInTheShaftIsAPageMove();
+    void draggingTheThumbFollowsLive();
+    void loadKeyFilter_data();
+    void loadKeyFilter();
+    void angleKeyFilter_data();
+    void angleKeyFilter();
+    void typingPastTheDoubleRange();
+    void enterMovesOn_data();
+    void enterMovesOn();
+    void typedShortcutsDoNothing_data();
+    void typedShortcutsDoNothing();
+    void pastingIsNotTyping();
+    void contextMenuPasteAndNoExit();
+    void composedTextPassesTheFilter();
+    void scrollWithUnreadableFieldText_data();
+    void scrollWithUnreadableFieldText();
+    void leavingWithATextBeyondTheDoubleRange();
+    void leavingALoadFieldThatDoesNotRead();
+    void failureInsideEnterEndsItWithOneBox();
+    void deactivatingIsNotLeaving();
+    void leavingALoadFieldRecalculates();
+
+private:
+    void reset();
+    void leave(EditField *field, const QString &text);
+
+    std::unique_ptr<Application> application;
+    std::vector<ErrorBoxContent> boxes;
+};
+
+void tst_Entry::initTestCase()
+{
+    // Some styles turn a click in the shaft into a jump; the page moves are Fusion's.
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    application = std::make_unique<Application>();
+    application->setTitle(u"Morvaten Web Tension Calculator"_s);
+    createCalculatorWindows(*application);
+    setErrorBoxPresenter([this](const ErrorBoxContent &box) { boxes.push_back(box); });
+    fMain->show();
+    QVERIFY(QTest::qWaitForWindowActive(fMain));
+}
+
+void tst_Entry::cleanupTestCase()
+{
+    setErrorBoxPresenter(nullptr);
+    application.reset();
+}
+
+void tst_Entry::init()
+{
+    reset();
+}
+
+// Back to the texts and positions of start-up, without running the exit handling.
+void tst_Entry::reset()
+{
+    fMain->ComboBox4->setFocus(Qt::OtherFocusReason);
+    fMain->eEntry->setText(u"0"_s);
+    fMain->eExit->setText(u"90"_s);
+    fMain->eTension->setText(u"100"_s);
+    fMain->eWeight->setText(u"100"_s);
+    fMain->sbEntry->setValue(180);
+    fMain->sbExit->setValue(90);
+    fMain->Recalculate();
+    boxes.clear();
+}
+
+// Puts a text into a field as a paste would, then leaves the field with Tab.
+void tst_Entry::leave(EditField *field, const QString &text)
+{
+    field->setFocus(Qt::TabFocusReason);
+    field->setText(text);
+    press(field, Qt::Key_Tab);
+}
+
+void tst_Entry::leavingAnAngleField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("position");
+
+    const auto row = [](const char *name, const char *field, const char *text, const char *written, int position) {
+        QTest::newRow(name) << QString::fromLatin1(field) << QString::fromLatin1(text) << QString::fromLatin1(written) << position;
+    };
+    row("entry upper bound", "eEntry", "180", "180", 360);
+    row("entry just past the upper bound", "eEntry", "181", "-179", 1);
+    row("entry one and a half turns", "eEntry", "540", "180", 360);
+    row("entry full turn", "eEntry", "360", "0", 180);
+    row("entry lower bound", "eEntry", "-180", "-180", 0);
+    row("entry below a turn", "eEntry", "-540", "-180", 0);
+    row("entry above 180 becomes negative", "eEntry", "350", "-10", 170);
+    row("entry fraction past the bound", "eEntry", "190.5", "-169.5", 11);
+    row("entry with a decimal comma", "eEntry", "12,5", "12.5", 192);
+    row("exit upper bound", "eExit", "360", "360", 360);
+    row("exit zero", "eExit", "0", "0", 0);
+    row("exit just past a turn", "eExit", "361", "1", 1);
+    row("exit two turns", "eExit", "720", "360", 360);
+    row("exit negative", "eExit", "-90", "270", 270);
+    row("exit negative fraction", "eExit", "-0.5", "359.5", 359);
+    row("exit fraction rounds up when written", "eExit", "10.96", "10", 10);
+    row("entry fraction of zero", "eEntry", "45.0", "45.0", 225);
+    row("entry leading zero", "eEntry", "045", "45", 225);
+    row("entry trailing blank reads as a fraction", "eEntry", "45 ", "45.0", 225);
+    row("entry empty", "eEntry", "", "0", 180);
+    row("exit empty", "eExit", "", "0", 0);
+    row("entry leading blank", "eEntry", " 45", "45", 225);
+    row("entry hexadecimal with dollar", "eEntry", "$2D", "45", 225);
+    row("entry hexadecimal with 0x", "eEntry", "0x2D", "45", 225);
+    row("entry hexadecimal pattern reads negative", "eEntry", "$FFFFFFFF", "-1", 179);
+    row("entry text that does not read", "eEntry", "1 2", "0", 180);
+    row("entry sign alone", "eEntry", "-", "0", 180);
+}
+
+void tst_Entry::leavingAnAngleField()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QFETCH(int, position);
+
+    auto *edit = fMain->findChild<EditField *>(field);
+    QScrollBar *bar = edit == fMain->eEntry ? fMain->sbEntry : fMain->sbExit;
+    leave(edit, text);
+    QCOMPARE(edit->text(), written);
+    QCOMPARE(bar->value(), position);
+    QVERIFY(boxes.empty());
+    QCOMPARE(DecimalSeparator, u',');
+    // The results are those of the written angles.
+    const QStringList shown = results(*fMain);
+    fMain->Recalculate();
+    QCOMPARE(results(*fMain), shown);
+}
+
+void tst_Entry::hugeAnglesLandInTheirBounds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1e20") << u"1e20"_s;
+    QTest::newRow("-7e18") << u"-7e18"_s;
+    QTest::newRow("1e300") << u"1e300"_s;
+    QTest::newRow("1.7e308") << u"1.7e308"_s;
+    QTest::newRow("largest whole number") << u"2147483647"_s;
+    QTest::newRow("smallest whole number") << u"-2147483648"_s;
+}
+
+void tst_Entry::hugeAnglesLandInTheirBounds()
+{
+    QFETCH(QString, text);
+    for (EditField *field : {fMain->eEntry, fMain->eExit}) {
+        const bool entry = field == fMain->eEntry;
+        leave(field, text);
+        const auto value = parseDecimal(textView(field->text()), u'.');
+        QVERIFY2(value, qPrintable(field->text()));
+        QVERIFY(*value >= (entry ? -180 : 0) && *value <= (entry ? 180 : 360));
+        const int position = (entry ? fMain->sbEntry : fMain->sbExit)->value();
+        QVERIFY(position >= 0 && position <= 360);
+    }
+    QVERIFY(boxes.empty());
+}
+
+void tst_Entry::fieldAlreadyInStepWithTheScrollBar()
+{
+    fMain->sbExit->setValue(10);
+    QCOMPARE(fMain->eExit->text(), u"10"_s);
+    leave(fMain->eExit, u"10.96"_s);
+    QCOMPARE(fMain->eExit->text(), u"11.0"_s); // the position did not change, so nothing rewrote it
+    QCOMPARE(fMain->sbExit->value(), 10);
+}
+
+void tst_Entry::pageMovesSnap_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("to");
+
+    using S = QAbstractSlider;
+    QTest::newRow("page towards max from 187") << 187 << int(S::SliderPageStepAdd) << 195;
+    QTest::newRow("page towards min from 187") << 187 << int(S::SliderPageStepSub) << 180;
+    QTest::newRow("page towards max from a multiple") << 180 << int(S::SliderPageStepAdd) << 195;
+    QTest::newRow("page towards min from a multiple") << 180 << int(S::SliderPageStepSub) << 165;
+    QTest::newRow("page towards min near the start") << 5 << int(S::SliderPageStepSub) << 0;
+    QTest::newRow("page towards max from 350") << 350 << int(S::SliderPageStepAdd) << 360;
+    QTest::newRow("page towards max from 345") << 345 << int(S::SliderPageStepAdd) << 360;
+    QTest::newRow("arrow towards max is not snapped") << 187 << int(S::SliderSingleStepAdd) << 188;
+    QTest::newRow("arrow towards min is not snapped") << 187 << int(S::SliderSingleStepSub) << 186;
+    QTest::newRow("to the start") << 187 << int(S::SliderToMinimum) << 0;
+    QTest::newRow("to the end") << 187 << int(S::SliderToMaximum) << 360;
+}
+
+void tst_Entry::pageMovesSnap()
+{
+    QFETCH(int, from);
+    QFETCH(int, action);
+    QFETCH(int, to);
+    fMain->sbEntry->setValue(from);
+    fMain->sbEntry->triggerAction(QAbstractSlider::SliderAction(action));
+    QCOMPARE(fMain->sbEntry->value(), to);
+    QCOMPARE(fMain->eEntry->text(), QString::number(to - 180));
+}
+
+void tst_Entry::clickInTheShaftIsAPageMove()
+{
+    fMain->sbEntry->setValue(187);
+    const QRect thumb = partOf(fMain->sbEntry, QStyle::SC_ScrollBarSlider);
+    QTest::mouseClick(fMain->sbEntry, Qt::LeftButton, {}, thumb.center() + QPoint(thumb.width(), 0));
+    QCOMPARE(fMain->sbEntry->value(), 195);
+    QCOMPARE(fMain->eEntry->text(), u"15"_s);
+    QCOMPARE(QApplication::focusWidget(), fMain->ComboBox4); // the scroll bar takes no focus
+}
+
+void tst_Entry::draggingTheThumbFollowsLive()
+{
+    ScrollBar *bar = fMain->sbEntry;
+    const QPoint start = partOf(bar, QStyle::SC_ScrollBarSlider).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, start);
+    QStringList before = results(*fMain);
+    int last = bar->value();
+    int moves = 0;
+    for (int dx = 6; dx <= 60; dx += 6) {
+        QTest::mouseMove(bar, start + QPoint(dx, 0));
+        if (bar->value() == last)
+            continue;
+        ++moves;
+        last = bar->value();
+        QCOMPARE(fMain->eEntry->text(), QString::number(last - 180));
+        QVERIFY(results(*fMain) != before);
+        before = results(*fMain);
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, start + QPoint(60, 0));
+    QVERIFY(moves >= 5);
+    QVERIFY(last % 15 != 0 || moves > 1); // dragging is not snapped
+    QVERIFY(boxes.empty());
+}
+
+void tst_Entry::loadKeyFilter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("digit") << u"5"_s << u"1005"_s;
+    QTest::newRow("minus sign") << u"-"_s << u"100"_s;
+    QTest::newRow("plus sign") << u"+"_s << u"100"_s;
+    QTest::newRow("point") << u"."_s << u"100"_s;
+    QTest::newRow("comma") << u","_s << u"100"_s;
+    QTest::newRow("letter e") << u"e"_s << u"100"_s;
+    QTest::newRow("blank") << u" "_s << u"100"_s;
+    QTest::newRow("character above 127") << u"\u00B2"_s << u"100"_s;
+    QTest::newRow("non-Latin digit") << u"\u0665"_s << u"100"_s;
+}
+
+void tst_Entry::loadKeyFilter()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    for (EditField *field : {fMain->eTension, fMain->eWeight}) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->deselect();
+        field->end(false);
+        type(field, typed.front());
+        QCOMPARE(field->text(), after);
+        press(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), after.chopped(1));
+    }
+    QVERIFY(boxes.empty()); // a rejected key is silent
+}
+
+void tst_Entry::angleKeyFilter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret"); // -1: the whole text selected
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+
+    const auto row = [](const char *name, const char *text, int caret, const char *typed, const char *after) {
+        QTest::newRow(name) << QString::fromLatin1(text) << caret << QString::fromLatin1(typed) << QString::fromLatin1(after);
+    };
+    row("point into an empty field", "", 0, ".", ".");
+    row("comma into an empty field", "", 0, ",", ",");
+    row("blank into an empty field", "", 0, " ", "");
+    row("exponent mark into an empty field", "", 0, "e", "");
+    row("exponent mark after a digit", "1", 1, "e", "1e");
+    row("blank after a digit", "1", 1, " ", "1 ");
+    row("minus into an empty field", "", 0, "-", "");
+    row("minus after a digit", "5", 1, "-", "5");
+    row("minus after an exponent mark", "1e", 2, "-", "1e-");
+    row("letter", "12", 2, "a", "12");
+    row("caret at the start, the appended text reads", "12", 0, ".", ".12");
+    row("caret at the start, the appended text does not read", "1.5", 0, ".", "1.5");
+    row("selected text is replaced, the test was on 457", "45", -1, "7", "7");
+    row("blank between digits leaves a text that does not read", "12", 1, " ", "1 2");
+    row("character above 127", "1", 1, "\xB0", "1");
+}
+
+void tst_Entry::angleKeyFilter()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    for (EditField *field : {fMain->eEntry, fMain->eExit}) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->setText(text);
+        if (caret < 0)
+            field->selectAll();
+        else
+            field->setCursorPosition(caret);
+        type(field, typed.front());
+        QCOMPARE(field->text(), after);
+    }
+    QVERIFY(boxes.empty());
+}
+
+void tst_Entry::typingPastTheDoubleRange()
+{
+    EditField *field = fMain->eEntry;
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, u"1e400"_s);
+    QCOMPARE(field->text(), u"1e40"_s);
+    QCOMPARE(int(boxes.size()), 1);
+    QCOMPARE(boxes[0].text, u"Floating point overflow."_s);
+    // Backspace is never rejected, even when it leaves a text that does not read.
+    field->setText(u"1"_s);
+    press(field, Qt::Key_Backspace);
+    press(field, Qt::Key_Backspace);
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(int(boxes.size()), 1);
+}
+
+void tst_Entry::enterMovesOn_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("entry to exit") << u"eEntry"_s << u"eExit"_s << int(Qt::Key_Return) << 0;
+    QTest::newRow("exit to tension") << u"eExit"_s << u"eTension"_s << int(Qt::Key_Return) << 0;
+    QTest::newRow("tension to its unit box") << u"eTension"_s << u"cbUnitTen"_s << int(Qt::Key_Return) << 0;
+    QTest::newRow("weight to its unit box") << u"eWeight"_s << u"ComboBox1"_s << int(Qt::Key_Return) << 0;
+    QTest::newRow("keypad Enter") << u"eEntry"_s << u"eExit"_s << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Shift+Enter moves forward too") << u"eExit"_s << u"eTension"_s << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+}
+
+void tst_Entry::enterMovesOn()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    auto *field = fMain->findChild<EditField *>(from);
+    field->setFocus(Qt::TabFocusReason);
+    const QString text = field->text();
+    press(field, key, Qt::KeyboardModifiers(modifiers), u"\r"_s);
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    QCOMPARE(field->text(), text); // Enter inserted nothing
+    if (auto *next = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        QCOMPARE(next->selectedText(), next->text());
+    QVERIFY(boxes.empty());
+}
+
+void tst_Entry::typedShortcutsDoNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C);
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X);
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V);
+    QTest::newRow("Ctrl+Z") << int(Qt::Key_Z);
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A);
+    QTest::newRow("Ctrl+K") << int(Qt::Key_K);
+}
+
+void tst_Entry::typedShortcutsDoNothing()
+{
+    QFETCH(int, key);
+    for (EditField *field : {fMain->eEntry, fMain->eExit, fMain->eTension, fMain->eWeight}) {
+        QApplication::clipboard()->setText(u"77"_s);
+        field->setFocus(Qt::OtherFocusReason);
+        field->setText(u"12"_s);
+        field->setSelection(0, 1);
+        press(field, key, Qt::ControlModifier);
+        QCOMPARE(field->text(), u"12"_s);
+        QCOMPARE(field->selectedText(), u"1"_s);
+        QCOMPARE(QApplication::clipboard()->text(), u"77"_s);
+    }
+    QVERIFY(boxes.empty());
+}
+
+void tst_Entry::pastingIsNotTyping()
+{
+    QApplication::clipboard()->setText(u"1.5x"_s);
+    EditField *field = fMain->eTension;
+    field->setFocus(Qt::OtherFocusReason);
+    field->setText(QString());
+    press(field, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(field->text(), u"1.5x"_s);
+    field->selectAll();
+    press(field, Qt::Key_Insert, Qt::ControlModifier); // copy
+    press(field, Qt::Key_Delete, Qt::ShiftModifier);   // cut
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(QApplication::clipboard()->text(), u"1.5x"_s);
+    QVERIFY(boxes.empty());
+}
+
+void tst_Entry::contextMenuPasteAndNoExit()
+{
+    QApplication::clipboard()->setText(u"350"_s);
+    EditField *field = fMain->eEntry;
+    field->setFocus(Qt::OtherFocusReason);
+    field->setText(QString());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field, &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    bool pasted = false;
+    for (QAction *action : menu->actions()) {
+        if (action->text().remove(u'&').startsWith(u"Paste")) {
+            action->trigger();
+            pasted = true;
+        }
+    }
+    menu->close();
+    QVERIFY(pasted);
+    QCOMPARE(field->text(), u"350"_s); // pasted unfiltered, and the menu did not count as leaving
+    press(field, Qt::Key_Tab);
+    QCOMPARE(field->text(), u"-10"_s);
+}
+
+void tst_Entry::composedTextPassesTheFilter()
+{
+    EditField *field = fMain->eTension;
+    field->setFocus(Qt::OtherFocusReason);
+    field->setText(u"1"_s);
+    field->end(false);
+    QInputMethodEvent event;
+    event.setCommitString(u"2a-3"_s);
+    QApplication::sendEvent(field, &event);
+    QCOMPARE(field->text(), u"123"_s);
+}
+
+void tst_Entry::scrollWithUnreadableFieldText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("decimal comma") << u"1,5"_s;
+    QTest::newRow("emptied") << QString();
+}
+
+void tst_Entry::scrollWithUnreadableFieldText()
+{
+    QFETCH(QString, text);
+    EditField *field = fMain->eEntry;
+    field->setFocus(Qt::OtherFocusReason);
+    field->setText(text);
+    const QStringList before = results(*fMain);
+    fMain->sbEntry->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(int(boxes.size()), 1);
+    QCOMPARE(boxes[0].text, u"'%1' is not a valid floating point value."_s.arg(text));
+    QCOMPARE(fMain->sbEntry->value(), 181);
+    QCOMPARE(field->text(), text);
+    QCOMPARE(results(*fMain), before);
+    QCOMPARE(QApplication::focusWidget(), field);
+}
+
+void tst_Entry::leavingWithATextBeyondTheDoubleRange()
+{
+    const QStringList before = results(*fMain);
+    leave(fMain->eEntry, u"1e830"_s);
+    QCOMPARE(int(boxes.size()), 1);
+    QCOMPARE(boxes[0].text, u"Floating point overflow."_s);
+    QCOMPARE(fMain->eEntry->text(), u"1e830"_s);
+    QCOMPARE(fMain->sbEntry->value(), 180);
+    QCOMPARE(results(*fMain), before);
+}
+
+void tst_Entry::leavingALoadFieldThatDoesNotRead()
+{
+    leave(fMain->eTension, u"1.5"_s);
+    QCOMPARE(int(boxes.size()), 1);
+    QCOMPARE(boxes[0].text, u"'1.5' is not a valid floating point value."_s);
+    fMain->eTension->setText(u"100"_s);
+    leave(fMain->eWeight, QString());
+    QCOMPARE(int(boxes.size()), 2);
+    QCOMPARE(boxes[1].text, u"'' is not a valid floating point value."_s);
+}
+
+// Enter moves the focus, which runs the field's exit handling inside the key's handling: the
+// failure there ends both and is shown once.
+void tst_Entry::failureInsideEnterEndsItWithOneBox()
+{
+    EditField *field = fMain->eTension;
+    field->setFocus(Qt::TabFocusReason);
+    field->setText(u"1.5"_s);
+    press(field, Qt::Key_Return, {}, u"\r"_s);
+    QCOMPARE(int(boxes.size()), 1);
+    QCOMPARE(boxes[0].text, u"'1.5' is not a valid floating point value."_s);
+    QCOMPARE(field->text(), u"1.5"_s);
+}
+
+void tst_Entry::deactivatingIsNotLeaving()
+{
+    EditField *field = fMain->eEntry;
+    field->setFocus(Qt::TabFocusReason);
+    field->setText(u"350"_s);
+    QWidget other;
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCOMPARE(field->text(), u"350"_s);
+    fMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fMain));
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->text(), u"350"_s);
+    press(field, Qt::Key_Tab);
+    QCOMPARE(field->text(), u"-10"_s);
+}
+
+void tst_Entry::leavingALoadFieldRecalculates()
+{
+    leave(fMain->eTension, u"250"_s);
+    QCOMPARE(fMain->eTension->text(), u"250"_s); // never rewritten
+    QCOMPARE(fMain->eHorizontal->text(), u"250.00"_s);
+    leave(fMain->eWeight, u"0"_s);
+    QCOMPARE(fMain->eVertical->text(), u"250.00"_s);
+}
+
+QTEST_MAIN(tst_Entry)
+#include "tst_entry.moc"
