@@ -1,5 +1,7 @@
 #include "platform/canvas.h"
 
+#include "platform/fonts.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
@@ -24,21 +26,26 @@ double rayAngle(QPointF centre, int x, int y)
 
 } // namespace
 
-Canvas::Canvas(QSize size)
+Canvas::Canvas(QSize size, int dotsPerInch)
     : m_image(size, QImage::Format_RGB32)
+    , m_font(resolveFont(m_fontName, m_fontSize))
 {
     m_image.fill(Qt::white);
-    m_font.setPointSize(10);
+    const int dotsPerMeter = int(std::lround(dotsPerInch / 0.0254));
+    m_image.setDotsPerMeterX(dotsPerMeter);
+    m_image.setDotsPerMeterY(dotsPerMeter);
 }
 
 void Canvas::setFontName(const QString &family)
 {
-    m_font.setFamily(family);
+    m_fontName = family;
+    m_font = resolveFont(m_fontName, m_fontSize);
 }
 
 void Canvas::setFontSize(int points)
 {
-    m_font.setPointSize(points);
+    m_fontSize = points;
+    m_font = resolveFont(m_fontName, m_fontSize);
 }
 
 void Canvas::moveTo(int x, int y)

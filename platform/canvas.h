@@ -14,10 +14,11 @@
 // colour with the same integer end points covers exactly the same pixels.
 //
 // A new canvas is white, with a solid black pen of width 1, a solid white brush and a black font.
+// Font sizes in points follow the pixel density the canvas is made for.
 class Canvas
 {
 public:
-    explicit Canvas(QSize size);
+    explicit Canvas(QSize size, int dotsPerInch = 96);
 
     void setPenColor(QColor color) { m_penColor = color; }
     void setPenWidth(int width) { m_penWidth = width; }
@@ -53,6 +54,8 @@ private:
     int m_penWidth = 1;
     QColor m_brushColor = Qt::white;
     QColor m_fontColor = Qt::black;
+    QString m_fontName;
+    int m_fontSize = 10;
     QFont m_font;
     QPoint m_pos;
     std::function<void(const QRect &)> m_changeHandler;

@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/boundary.h"
+#include "platform/form.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -35,18 +36,31 @@ QString errorBoxText(const QString &message)
 
 void showErrorBox(const QString &message)
 {
-    const QPointer<QWidget> activeWindow = QApplication::activeWindow();
-    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const QPointer<QWidget> activeWindow = windowToReturnTo();
+    const QPointer<QWidget> focused = activeWindow ? activeWindow->focusWidget() : nullptr;
     const ErrorBoxContent content{Application::title(), errorBoxText(message)};
     if (presenter)
         presenter(content);
     else
         showRealBox(content);
-    if (activeWindow) {
-        activeWindow->activateWindow();
-        if (focused && focused->window() == activeWindow)
-            focused->setFocus(Qt::OtherFocusReason);
-    }
+    returnTo(activeWindow, focused);
+}
+
+QWidget *windowToReturnTo()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    Application *application = Application::instance();
+    return application ? application->mainForm() : nullptr;
+}
+
+void returnTo(QWidget *window, QWidget *focused)
+{
+    if (!window)
+        return;
+    window->activateWindow();
+    if (focused && focused->window() == window)
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 void setErrorBoxPresenter(std::function<void(const ErrorBoxContent &)> p)

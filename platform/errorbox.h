@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // The error box: the application title as caption, the critical icon, one OK button,
 // application-modal; the text is plain text, never markup.
 struct ErrorBoxContent
@@ -22,6 +24,11 @@ void showErrorBox(const QString &message);
 
 // Tests put a recorder in place of the real box; an empty function restores the box.
 void setErrorBoxPresenter(std::function<void(const ErrorBoxContent &)> presenter);
+
+// The window that is active, or the main window while its activation is still on its way, and
+// the way back to it and to its control that had the focus once a box or modal window closes.
+QWidget *windowToReturnTo();
+void returnTo(QWidget *window, QWidget *focused);
 
 // Ends what holds the mouse: an explicit grab, an open popup, and a scroll bar's drag or held
 // arrow, so that no thumb follows the mouse after a box.

@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/boundary.h"
 #include "platform/errorbox.h"
+#include "platform/fonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,16 +20,6 @@ TForm::TForm(QWidget *parent)
 TForm::~TForm()
 {
     endModal(mrCancel);
-}
-
-QFont TForm::designFont()
-{
-    // The windows were designed with "MS Sans Serif" at 8 points, which Debian does not have.
-    // Liberation Sans at 7.5 points has nearly the same text widths, so every label fits the
-    // space it was designed with; at 8 points several would be cut off.
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(7.5);
-    return font;
 }
 
 void TForm::setBorderStyle(BorderStyle style)
@@ -50,8 +41,8 @@ void TForm::setStayOnTop(bool onTop)
 int TForm::showModal()
 {
     cancelMouseCapture();
-    const QPointer<QWidget> activeWindow = QApplication::activeWindow();
-    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const QPointer<QWidget> activeWindow = windowToReturnTo();
+    const QPointer<QWidget> focused = activeWindow ? activeWindow->focusWidget() : nullptr;
 
     m_modalResult = mrNone;
     setWindowModality(Qt::ApplicationModal);
@@ -70,11 +61,7 @@ int TForm::showModal()
     hide();
     setWindowModality(Qt::NonModal);
 
-    if (activeWindow) {
-        activeWindow->activateWindow();
-        if (focused && focused->window() == activeWindow)
-            focused->setFocus(Qt::OtherFocusReason);
-    }
+    returnTo(activeWindow, focused);
     return m_modalResult;
 }
 

@@ -18,9 +18,6 @@ public:
     explicit TForm(QWidget *parent = nullptr);
     ~TForm() override;
 
-    // The font of every window and control.
-    static QFont designFont();
-
     // Dialog: fixed size, a dialog frame with no buttons and no system menu in its title bar.
     void setBorderStyle(BorderStyle style);
     // Kept above every window that is not itself on top.

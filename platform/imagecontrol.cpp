@@ -13,7 +13,7 @@ ImageControl::~ImageControl() = default;
 Canvas &ImageControl::canvas()
 {
     if (!m_canvas) {
-        m_canvas = std::make_unique<Canvas>(size());
+        m_canvas = std::make_unique<Canvas>(size(), logicalDpiY());
         m_canvas->setChangeHandler([this](const QRect &area) { update(area); });
         update();
     }

@@ -31,7 +31,7 @@ void drawLogo(const QString &folder)
     p.setPen(QPen(Qt::white, 2));
     p.drawPath(web);
     QFont name(QStringLiteral("Liberation Sans"));
-    name.setPixelSize(15);
+    name.setPixelSize(14);
     name.setBold(true);
     p.setFont(name);
     p.setPen(Qt::white);

@@ -1,0 +1,30 @@
+#include "platform/fonts.h"
+
+#include <QFontDatabase>
+
+namespace {
+const QString liberationSans = QStringLiteral("Liberation Sans");
+} // namespace
+
+QFont designFont()
+{
+    // Liberation Sans at 7.5 points has nearly the text widths of the designed face, so every
+    // label fits the space it was designed with; at 8 points several would be cut off.
+    QFont font(liberationSans);
+    font.setPointSizeF(7.5);
+    return font;
+}
+
+QFont resolveFont(const QString &family, int pointSize)
+{
+    QFont font(family);
+    const QString name = family.trimmed().toLower();
+    if (name == u"arial" || name == u"arial black") {
+        if (QFontDatabase::hasFamily(liberationSans))
+            font.setFamily(liberationSans);
+        if (name == u"arial black")
+            font.setWeight(QFont::Black);
+    }
+    font.setPointSize(pointSize);
+    return font;
+}

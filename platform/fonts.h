@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// The windows' layouts and drawings name the fonts of the system they were designed on.
+// These give the closest installed faces, so text keeps the widths it was laid out with.
+
+// The font of every window and control (designed as "MS Sans Serif" at 8 points).
+QFont designFont();
+
+// A font by the name a drawing gives: "Arial" is Liberation Sans (the same metrics),
+// "Arial Black" its heaviest weight; other names go to Qt's own matching.
+QFont resolveFont(const QString &family, int pointSize);
