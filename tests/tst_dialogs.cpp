@@ -176,16 +176,17 @@ void tst_Dialogs::windows_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<QPoint>("position");
     QTest::addColumn<QSize>("client");
     QTest::addColumn<QRect>("logo");
     QTest::addColumn<QRect>("ok");
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QRect>("memoGeometry");
-    QTest::newRow("About") << u"dlgAbout"_s << u"About"_s << QSize(361, 288) << QRect(232, 8, 115, 46)
+    QTest::newRow("About") << u"dlgAbout"_s << u"About"_s << QPoint(463, 265) << QSize(361, 288) << QRect(232, 8, 115, 46)
                            << QRect(144, 240, 75, 25) << u"mAbout"_s << QRect(16, 64, 329, 169);
-    QTest::newRow("Terms") << u"dlgTerms"_s << u"Terms"_s << QSize(673, 490) << QRect(536, 8, 115, 46)
+    QTest::newRow("Terms") << u"dlgTerms"_s << u"Terms"_s << QPoint(310, 124) << QSize(673, 490) << QRect(536, 8, 115, 46)
                            << QRect(304, 440, 75, 25) << u"mTerms"_s << QRect(24, 64, 625, 361);
-    QTest::newRow("Angle explanation") << u"dlgAngExp"_s << u"Angle Entry"_s << QSize(812, 530)
+    QTest::newRow("Angle explanation") << u"dlgAngExp"_s << u"Angle Entry"_s << QPoint(241, 129) << QSize(812, 530)
                                        << QRect(688, 8, 115, 46) << QRect(368, 488, 75, 25)
                                        << u"mAngExp"_s << QRect(56, 16, 585, 89);
 }
@@ -194,6 +195,7 @@ void tst_Dialogs::windows()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
+    QFETCH(QPoint, position);
     QFETCH(QSize, client);
     QFETCH(QRect, logo);
     QFETCH(QRect, ok);
@@ -206,6 +208,7 @@ void tst_Dialogs::windows()
             window = form;
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), caption);
+    QCOMPARE(window->pos(), position);
     QCOMPARE(window->size(), client);
     QCOMPARE(window->minimumSize(), client); // not resizable
     QCOMPARE(window->maximumSize(), client);

@@ -317,6 +317,8 @@ void tst_MainWindow::controlSettings()
     TfMain &w = *window;
     QCOMPARE(w.objectName(), u"fMain"_s);
     QCOMPARE(w.windowTitle(), u"Morvaten Web Tension Calculator"_s);
+    QCOMPARE(w.pos(), QPoint(192, 114));
+    QCOMPARE(w.clientContents->minimumSize(), QSize(898, 648)); // the designed client area
     QCOMPARE(w.TopBevel->geometry(), QRect(0, 0, w.clientContents->width(), 2));
     for (QScrollBar *bar : {w.sbEntry, w.sbExit}) {
         QCOMPARE(bar->orientation(), Qt::Horizontal);
