@@ -36,6 +36,17 @@ wait_exit() {
   return 1
 }
 
+# The viewable window of process $1 whose title is exactly $2 (xdotool's search also matches
+# others), if there is one.
+window_titled() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$1" --name "$2" 2>/dev/null); do
+    [[ $(xdotool getwindowname "$id" 2>/dev/null) == "$2" ]] || continue
+    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
 # The main window of process $1, once it is mapped; focused as a window manager would.
 main_window() {
   local id

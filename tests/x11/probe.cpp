@@ -1,0 +1,90 @@
+// The calculator as it ships, built with a window onto what it shows for the real-window test:
+// it prints where the entry thumb is once the window is up, and when the main window is asked
+// to close it prints the field texts and compares a grab of the window, taken from the X server,
+// with a fresh drawing of the roller by the program's own code. Never installed.
+#include "app/startup.h"
+#include "core/forces.h"
+#include "core/roller.h"
+#include "core/decimal.h"
+#include "forms/FormMain.h"
+#include "platform/application.h"
+#include "platform/text.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyleOptionSlider>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QImage freshRoller(double entryRad, double exitRad)
+{
+    Canvas canvas(QSize(598, 544));
+    canvas.setPenWidth(4);
+    canvas.ellipse(198, 144, 398, 344);
+    for (const WebLine &line : {entryWebLine(entryRad), exitWebLine(exitRad)}) {
+        canvas.moveTo(int(line.x1), int(line.y1));
+        canvas.lineTo(int(line.x2), int(line.y2));
+    }
+    return canvas.image();
+}
+
+double angle(const QLineEdit *field)
+{
+    return degreesToRadians(TryReadDecimal(textView(field->text())).value_or(0.0));
+}
+
+class CloseWatch final : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == fMain && event->type() == QEvent::Close)
+            report();
+        return false;
+    }
+
+private:
+    static void report()
+    {
+        for (const QLineEdit *field : std::initializer_list<const QLineEdit *>{fMain->eEntry, fMain->eExit, fMain->eTension, fMain->eWeight,
+                                       fMain->eVertical, fMain->eHorizontal, fMain->eCalFac})
+            std::printf("%s=%s\n", qPrintable(field->objectName()), qPrintable(field->text()));
+        std::printf("sbEntry=%d\nsbExit=%d\n", fMain->sbEntry->value(), fMain->sbExit->value());
+        const QPoint at = fMain->iDraw->mapTo(fMain, QPoint());
+        const QImage shown = fMain->screen()
+                                 ->grabWindow(fMain->winId(), at.x(), at.y(), 598, 544)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = freshRoller(angle(fMain->eEntry), angle(fMain->eExit));
+        std::printf("diagram=%s\n", shown == fresh ? "same" : "different");
+        std::fflush(stdout);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication qtApplication(argc, argv);
+    Application application;
+    CloseWatch watch;
+    QTimer::singleShot(0, &qtApplication, [&watch] {
+        fMain->installEventFilter(&watch);
+        QStyleOptionSlider option;
+        option.initFrom(fMain->sbEntry);
+        option.orientation = Qt::Horizontal;
+        option.minimum = 0;
+        option.maximum = 360;
+        option.sliderPosition = option.sliderValue = fMain->sbEntry->value();
+        option.pageStep = 15;
+        const QRect thumb = fMain->sbEntry->style()->subControlRect(
+            QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, fMain->sbEntry);
+        const QPoint centre = fMain->sbEntry->mapToGlobal(thumb.center());
+        std::printf("thumb=%d %d\nready\n", centre.x(), centre.y());
+        std::fflush(stdout);
+    });
+    return startUp(application, createCalculatorWindows);
+}
