@@ -1,0 +1,158 @@
+#include "app/startup.h"
+#include "forms/DBAbout.h"
+#include "forms/DBAngExp.h"
+#include "forms/FormMain.h"
+#include "platform/application.h"
+
+#include <QAccessible>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class tst_Desktop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void accessibleNames_data();
+    void accessibleNames();
+    void diagramsAreDescribed();
+    void menusByTheirAccessKeys_data();
+    void menusByTheirAccessKeys();
+    void layoutScalesAsAWhole();
+
+private:
+    std::unique_ptr<Application> application;
+};
+
+void tst_Desktop::initTestCase()
+{
+    application = std::make_unique<Application>();
+    createCalculatorWindows(*application);
+    fMain->show();
+    QVERIFY(QTest::qWaitForWindowActive(fMain));
+}
+
+void tst_Desktop::cleanupTestCase()
+{
+    application.reset();
+}
+
+void tst_Desktop::accessibleNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    const auto row = [](const char *control, const char *name) {
+        QTest::newRow(control) << QString::fromLatin1(control) << QString::fromLatin1(name);
+    };
+    row("eEntry", "Entry");
+    row("eExit", "Exit");
+    row("eTension", "Web Tension");
+    row("eWeight", "Weight");
+    row("eVertical", "Vertical total");
+    row("eVerSens", "Vertical per sensor");
+    row("eHorizontal", "Horizontal total");
+    row("eHorSens", "Horizontal per sensor");
+    row("eTotal", "Total");
+    row("eTotSens", "Total per sensor");
+    row("eCalFac", "Calibration factor");
+    row("sbEntry", "Entry angle");
+    row("sbExit", "Exit angle");
+    row("iDraw", "Roller diagram");
+}
+
+void tst_Desktop::accessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    auto *widget = fMain->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+void tst_Desktop::diagramsAreDescribed()
+{
+    for (QWidget *diagram : std::initializer_list<QWidget *>{fMain->iDraw, dlgAngExp->imEntry, dlgAngExp->imExit}) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(diagram);
+        QVERIFY(accessible);
+        QVERIFY(!accessible->text(QAccessible::Name).isEmpty());
+        QVERIFY(!accessible->text(QAccessible::Description).isEmpty());
+    }
+    // A field's value is what a screen reader reads out.
+    QAccessibleInterface *result = QAccessible::queryAccessibleInterface(fMain->eTotal);
+    QCOMPARE(result->text(QAccessible::Value), u"223.61"_s);
+}
+
+void tst_Desktop::menusByTheirAccessKeys_data()
+{
+    QTest::addColumn<int>("menuKey");
+    QTest::addColumn<int>("itemKey");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Help, Angle explanation") << int(Qt::Key_H) << int(Qt::Key_E) << u"dlgAngExp"_s;
+    QTest::newRow("Help, About") << int(Qt::Key_H) << int(Qt::Key_A) << u"dlgAbout"_s;
+    QTest::newRow("Help, Terms") << int(Qt::Key_H) << int(Qt::Key_T) << u"dlgTerms"_s;
+}
+
+void tst_Desktop::menusByTheirAccessKeys()
+{
+    QFETCH(int, menuKey);
+    QFETCH(int, itemKey);
+    QFETCH(QString, window);
+    QTRY_VERIFY(fMain->isActiveWindow()); // access keys work in the active window
+    fMain->eEntry->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(fMain->eEntry, Qt::Key(menuKey), Qt::AltModifier);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu, fMain->Help1);
+    QString shown;
+    QTimer::singleShot(0, fMain, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            shown = modal->objectName();
+            modal->close();
+        }
+    });
+    QTest::keyClick(menu, Qt::Key(itemKey));
+    QCOMPARE(shown, window);
+    QCOMPARE(fMain->eEntry->text(), u"0"_s); // the keys typed nothing into the field
+}
+
+// Under a scale factor the whole window grows by it: the layout in logical pixels is the
+// designed one, and the device pixels are that many times more.
+void tst_Desktop::layoutScalesAsAWhole()
+{
+    const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                            ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                            : 1.0;
+    QCOMPARE(fMain->devicePixelRatioF(), scale);
+    const QPixmap grab = fMain->grab();
+    QCOMPARE(grab.size(), (fMain->size() * scale));
+    QCOMPARE(fMain->eEntry->geometry(), QRect(64, 38, 41, 21));
+    QCOMPARE(fMain->Panel1->geometry(), QRect(288, 16, 601, 601));
+    // Nothing lies outside its parent, and every label's text fits it.
+    const auto children = fMain->clientContents->findChildren<QWidget *>();
+    for (const QWidget *child : children) {
+        if (!child->isVisible() || child->parentWidget()->inherits("QComboBox"))
+            continue;
+        QVERIFY2(child->parentWidget()->rect().contains(child->geometry()), qPrintable(child->objectName()));
+        if (auto *label = qobject_cast<const QLabel *>(child))
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->objectName()));
+    }
+    // The roller picture is shown whole, at the scale.
+    const QRect drawn(fMain->iDraw->mapTo(fMain, QPoint()) * scale, QSize(598, 544) * scale);
+    const QImage shown = grab.toImage().copy(drawn).scaled(598, 544).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.pixelColor(400, 144), QColor(Qt::black));
+    QCOMPARE(shown.pixelColor(298, 244), QColor(Qt::white));
+}
+
+QTEST_MAIN(tst_Desktop)
+#include "tst_desktop.moc"
