@@ -13,8 +13,8 @@ namespace {
 // 10^(2^i), each correctly rounded by the compiler.
 constexpr long double powersOfTen[] = {1e1L,   1e2L,   1e4L,   1e8L,    1e16L,   1e32L,  1e64L,
                                        1e128L, 1e256L, 1e512L, 1e1024L, 1e2048L, 1e4096L};
-constexpr int maxDecimalExponent = 4932;     // 1e4933 is beyond the extended range
-constexpr int significantDigits = 19;        // 10^19 < 2^64: the mantissa stays exact
+constexpr int maxDecimalExponent = 4932; // 1e4933 is beyond the extended range
+constexpr int significantDigits = 19; // 10^19 < 2^64: the mantissa stays exact
 constexpr int exponentCap = 500;
 
 bool isDigit(char16_t c)
@@ -59,9 +59,9 @@ std::optional<long double> parseDecimal(std::u16string_view text, char16_t separ
         negative = text[i++] == u'-';
 
     std::uint64_t m = 0;
-    int taken = 0;             // significant digits in m
+    int taken = 0; // significant digits in m
     std::int64_t exponent = 0; // decimal exponent that m is to be scaled by
-    bool mantissa = false;     // a digit or the separator seen
+    bool mantissa = false; // a digit or the separator seen
 
     auto digit = [&](char16_t c, bool fraction) {
         mantissa = true;

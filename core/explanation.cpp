@@ -6,5 +6,6 @@
 
 Pixel explanationPoint(double radians, double radius)
 {
-    return {truncToInt(std::cos(radians) * radius + 152), truncToInt(152 - std::sin(radians) * radius)};
+    return {truncToInt(std::cos(radians) * radius + 152),
+            truncToInt(152 - std::sin(radians) * radius)};
 }

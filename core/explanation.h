@@ -9,7 +9,7 @@ struct Pixel
 };
 
 constexpr double entryExampleAngle = 0.7853981633974483; // +45°
-constexpr double exitExampleAngle = -2.356194490192345;  // -135°
+constexpr double exitExampleAngle = -2.356194490192345; // -135°
 
 // The point at an angle and distance from the centre, truncated to a pixel.
 Pixel explanationPoint(double radians, double radius);

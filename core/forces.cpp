@@ -5,9 +5,9 @@
 #include <cmath>
 
 namespace {
-constexpr long double twoPi = 6.283185307179586;  // the double 2π
+constexpr long double twoPi = 6.283185307179586; // the double 2π
 constexpr long double oneOver360 = 1.0L / 360.0L; // at extended precision
-constexpr double deadBand = 0.03333333333333333;  // the double nearest 1/30
+constexpr double deadBand = 0.03333333333333333; // the double nearest 1/30
 } // namespace
 
 const char *const deadBandText = "<0.5 or >30";

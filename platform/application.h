@@ -29,8 +29,7 @@ public:
     void setIcon(const QIcon &icon);
 
     // Creates the single instance of a window class, hidden, and sets its process-wide reference.
-    template <class Form>
-    void createForm(Form *&reference)
+    template<class Form> void createForm(Form *&reference)
     {
         auto form = std::make_unique<Form>();
         reference = form.get();

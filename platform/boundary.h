@@ -43,8 +43,7 @@ private:
 } // namespace boundary
 
 // A Qt call made from a handler that may run other handlers: rethrows what they raised.
-template <class Call>
-decltype(auto) qtCall(Call &&call)
+template<class Call> decltype(auto) qtCall(Call &&call)
 {
     if constexpr (std::is_void_v<decltype(call())>) {
         call();

@@ -8,42 +8,42 @@
 
 // Wires a control's signal to a form's handler, which takes the sender and runs inside the
 // handler boundary. The signal's own arguments are not passed on.
-template <class Sender, class Signal, class Form>
+template<class Sender, class Signal, class Form>
 void onEvent(Sender *sender, Signal signal, Form *form, void (Form::*handler)(QObject *))
 {
-    QObject::connect(sender, signal, form, [sender, form, handler] {
-        boundary::run([&] { (form->*handler)(sender); });
-    });
+    QObject::connect(sender, signal, form,
+                     [sender, form, handler] { boundary::run([&] { (form->*handler)(sender); }); });
 }
 
 // The same for the handlers of the edit fields and scroll bars, whose events carry arguments.
-template <class Form>
+template<class Form>
 void onKeyDown(EditField *field, Form *form,
                void (Form::*handler)(QObject *, std::uint16_t &, Qt::KeyboardModifiers))
 {
-    field->setOnKeyDown([=](std::uint16_t &key, Qt::KeyboardModifiers shift) { (form->*handler)(field, key, shift); });
+    field->setOnKeyDown([=](std::uint16_t &key, Qt::KeyboardModifiers shift) {
+        (form->*handler)(field, key, shift);
+    });
 }
 
-template <class Form>
+template<class Form>
 void onKeyPress(EditField *field, Form *form, void (Form::*handler)(QObject *, char16_t &))
 {
     field->setOnKeyPress([=](char16_t &key) { (form->*handler)(field, key); });
 }
 
-template <class Form>
-void onExit(EditField *field, Form *form, void (Form::*handler)(QObject *))
+template<class Form> void onExit(EditField *field, Form *form, void (Form::*handler)(QObject *))
 {
     field->setOnExit([=] { (form->*handler)(field); });
 }
 
-template <class Form>
+template<class Form>
 void onScroll(ScrollBar *bar, Form *form, void (Form::*handler)(QObject *, ScrollCode, int &))
 {
-    bar->setOnScroll([=](ScrollCode code, int &position) { (form->*handler)(bar, code, position); });
+    bar->setOnScroll(
+        [=](ScrollCode code, int &position) { (form->*handler)(bar, code, position); });
 }
 
-template <class Form>
-void onChange(ScrollBar *bar, Form *form, void (Form::*handler)(QObject *))
+template<class Form> void onChange(ScrollBar *bar, Form *form, void (Form::*handler)(QObject *))
 {
     bar->setOnChange([=] { (form->*handler)(bar); });
 }

@@ -27,7 +27,9 @@ struct ErrorManager
     std::longjmp(errors->escape, 1);
 }
 
-void ignoreMessage(j_common_ptr) {}
+void ignoreMessage(j_common_ptr)
+{
+}
 
 // Only plain C objects live between setjmp and longjmp here: nothing with a destructor is
 // skipped by the jump. Returns false with the message filled in on failure.

@@ -40,7 +40,8 @@ void drawLogo(const QString &folder)
     line.setPixelSize(9);
     p.setFont(line);
     p.setPen(QColor(255, 200, 40));
-    p.drawText(QRectF(34, 27, 80, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ELECTRIC AS"));
+    p.drawText(QRectF(34, 27, 80, 14), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("ELECTRIC AS"));
     p.end();
     logo.save(folder + QStringLiteral("/logo.jpg"), "JPEG", 92);
 }
@@ -71,7 +72,9 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     drawLogo(folder);
-    drawIcon(32).convertToFormat(QImage::Format_Indexed8).save(folder + QStringLiteral("/icon-32.png"));
+    drawIcon(32)
+        .convertToFormat(QImage::Format_Indexed8)
+        .save(folder + QStringLiteral("/icon-32.png"));
     drawIcon(128).save(folder + QStringLiteral("/icon-128.png"));
     return 0;
 }

@@ -92,9 +92,8 @@ private slots:
 
     void nestedExceptionNotRethrownIsStillReportedOnce()
     {
-        const bool completed = boundary::run([] {
-            boundary::run([] { throw Exception("inner"); });
-        });
+        const bool completed
+            = boundary::run([] { boundary::run([] { throw Exception("inner"); }); });
         QVERIFY(!completed);
         QCOMPARE(reports, std::vector<std::string>{"inner"});
     }

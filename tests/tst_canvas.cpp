@@ -98,7 +98,8 @@ private slots:
         QTest::addColumn<double>("insideDegrees");
         QTest::addColumn<double>("outsideDegrees");
         QTest::newRow("zero up to 45") << QPoint(252, 152) << QPoint(222, 81) << 22.5 << 180.0;
-        QTest::newRow("-135 through the bottom to zero") << QPoint(81, 222) << QPoint(252, 152) << -90.0 << 90.0;
+        QTest::newRow("-135 through the bottom to zero")
+            << QPoint(81, 222) << QPoint(252, 152) << -90.0 << 90.0;
     }
     void arcRunsCounterClockwise()
     {
@@ -139,9 +140,9 @@ private slots:
         const int h = canvas.textHeight(QStringLiteral("0"));
         QVERIFY(w > 3 && h > 8);
         canvas.textOut(30, 20, QStringLiteral("0"));
-        QCOMPARE(at(canvas, 30, 20), QColor(Qt::white));         // top-left of the cell
+        QCOMPARE(at(canvas, 30, 20), QColor(Qt::white)); // top-left of the cell
         QCOMPARE(at(canvas, 30 + w - 1, 20 + h - 1), QColor(Qt::white));
-        QCOMPARE(at(canvas, 29, 20), QColor(Qt::black));         // just outside it
+        QCOMPARE(at(canvas, 29, 20), QColor(Qt::black)); // just outside it
         QCOMPARE(at(canvas, 30, 20 + h), QColor(Qt::black));
         bool inked = false;
         for (int y = 20; y < 20 + h; ++y)
@@ -167,7 +168,10 @@ private slots:
         canvas.setChangeHandler([&](const QRect &area) { reported |= area; });
         const QImage before = canvas.image().copy();
         switch (operation) {
-        case 0: canvas.moveTo(298, 144); canvas.lineTo(30, 280); break;
+        case 0:
+            canvas.moveTo(298, 144);
+            canvas.lineTo(30, 280);
+            break;
         case 1: canvas.ellipse(82, 82, 222, 222); break;
         case 2: canvas.arc(52, 52, 252, 252, 81, 222, 252, 152); break;
         default: canvas.textOut(172, 12, QStringLiteral("-270")); break;

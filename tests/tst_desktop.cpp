@@ -81,7 +81,8 @@ void tst_Desktop::accessibleNames()
 
 void tst_Desktop::diagramsAreDescribed()
 {
-    for (QWidget *diagram : std::initializer_list<QWidget *>{fMain->iDraw, dlgAngExp->imEntry, dlgAngExp->imExit}) {
+    for (QWidget *diagram :
+         std::initializer_list<QWidget *>{fMain->iDraw, dlgAngExp->imEntry, dlgAngExp->imExit}) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(diagram);
         QVERIFY(accessible);
         QVERIFY(!accessible->text(QAccessible::Name).isEmpty());
@@ -130,8 +131,8 @@ void tst_Desktop::menusByTheirAccessKeys()
 void tst_Desktop::layoutScalesAsAWhole()
 {
     const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
-                            ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
-                            : 1.0;
+        ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+        : 1.0;
     QCOMPARE(fMain->devicePixelRatioF(), scale);
     const QPixmap grab = fMain->grab();
     QCOMPARE(grab.size(), (fMain->size() * scale));
@@ -142,14 +143,16 @@ void tst_Desktop::layoutScalesAsAWhole()
     for (const QWidget *child : children) {
         if (!child->isVisible() || child->parentWidget()->inherits("QComboBox"))
             continue;
-        QVERIFY2(child->parentWidget()->rect().contains(child->geometry()), qPrintable(child->objectName()));
+        QVERIFY2(child->parentWidget()->rect().contains(child->geometry()),
+                 qPrintable(child->objectName()));
         if (auto *label = qobject_cast<const QLabel *>(child))
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                      qPrintable(label->objectName()));
     }
     // The roller picture is shown whole, at the scale.
     const QRect drawn(fMain->iDraw->mapTo(fMain, QPoint()) * scale, QSize(598, 544) * scale);
-    const QImage shown = grab.toImage().copy(drawn).scaled(598, 544).convertToFormat(QImage::Format_RGB32);
+    const QImage shown
+        = grab.toImage().copy(drawn).scaled(598, 544).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.pixelColor(400, 144), QColor(Qt::black));
     QCOMPARE(shown.pixelColor(298, 244), QColor(Qt::white));
 }

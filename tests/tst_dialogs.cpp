@@ -182,13 +182,16 @@ void tst_Dialogs::windows_data()
     QTest::addColumn<QRect>("ok");
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QRect>("memoGeometry");
-    QTest::newRow("About") << u"dlgAbout"_s << u"About"_s << QPoint(463, 265) << QSize(361, 288) << QRect(232, 8, 115, 46)
-                           << QRect(144, 240, 75, 25) << u"mAbout"_s << QRect(16, 64, 329, 169);
-    QTest::newRow("Terms") << u"dlgTerms"_s << u"Terms"_s << QPoint(310, 124) << QSize(673, 490) << QRect(536, 8, 115, 46)
-                           << QRect(304, 440, 75, 25) << u"mTerms"_s << QRect(24, 64, 625, 361);
-    QTest::newRow("Angle explanation") << u"dlgAngExp"_s << u"Angle Entry"_s << QPoint(241, 129) << QSize(812, 530)
-                                       << QRect(688, 8, 115, 46) << QRect(368, 488, 75, 25)
-                                       << u"mAngExp"_s << QRect(56, 16, 585, 89);
+    QTest::newRow("About") << u"dlgAbout"_s << u"About"_s << QPoint(463, 265) << QSize(361, 288)
+                           << QRect(232, 8, 115, 46) << QRect(144, 240, 75, 25) << u"mAbout"_s
+                           << QRect(16, 64, 329, 169);
+    QTest::newRow("Terms") << u"dlgTerms"_s << u"Terms"_s << QPoint(310, 124) << QSize(673, 490)
+                           << QRect(536, 8, 115, 46) << QRect(304, 440, 75, 25) << u"mTerms"_s
+                           << QRect(24, 64, 625, 361);
+    QTest::newRow("Angle explanation")
+        << u"dlgAngExp"_s << u"Angle Entry"_s << QPoint(241, 129) << QSize(812, 530)
+        << QRect(688, 8, 115, 46) << QRect(368, 488, 75, 25) << u"mAngExp"_s
+        << QRect(56, 16, 585, 89);
 }
 
 void tst_Dialogs::windows()
@@ -239,16 +242,16 @@ void tst_Dialogs::windows()
 
 void tst_Dialogs::termsText()
 {
-    QCOMPARE(lines(dlgTerms->mTerms),
-             (QStringList{u"Terms of use:"_s, u""_s,
-                          u"This software is delivered as is with no warranty."_s, u""_s,
-                          u"The use of this software is solely on the risk of the user."_s, u""_s,
-                          u"The use of this software for calculation of web tension and calibration factors or selection of sensors are at the users OWN RISK. "_s,
-                          u"Morvaten Electric AS assumes no responsibility for any loss or damage resulting from the use of this software."_s,
-                          u"In order to reduce the risk please send the input data and the results to Morvaten Electric A/S for review and confirmation."_s,
-                          u""_s,
-                          u"If you do not accept these terms please delete this software immediately."_s,
-                          u""_s, u"Morvaten, 15 January 2008"_s, u"Morvaten Electric AS"_s}));
+    QCOMPARE(
+        lines(dlgTerms->mTerms),
+        (QStringList{
+            u"Terms of use:"_s, u""_s, u"This software is delivered as is with no warranty."_s,
+            u""_s, u"The use of this software is solely on the risk of the user."_s, u""_s,
+            u"The use of this software for calculation of web tension and calibration factors or selection of sensors are at the users OWN RISK. "_s,
+            u"Morvaten Electric AS assumes no responsibility for any loss or damage resulting from the use of this software."_s,
+            u"In order to reduce the risk please send the input data and the results to Morvaten Electric A/S for review and confirmation."_s,
+            u""_s, u"If you do not accept these terms please delete this software immediately."_s,
+            u""_s, u"Morvaten, 15 January 2008"_s, u"Morvaten Electric AS"_s}));
 }
 
 void tst_Dialogs::aboutText()
@@ -266,10 +269,12 @@ void tst_Dialogs::aboutText()
 
 void tst_Dialogs::angleText()
 {
-    QCOMPARE(lines(dlgAngExp->mAngExp),
-             (QStringList{u"All angles in degrees"_s, u"X-axis = 0 degrees"_s,
-                          u"Angle positive is counter clockwise"_s,
-                          u"Exit angle defaults to negative values. Sign automatically inserted. Only absolute value is entered."_s}));
+    QCOMPARE(
+        lines(dlgAngExp->mAngExp),
+        (QStringList{
+            u"All angles in degrees"_s, u"X-axis = 0 degrees"_s,
+            u"Angle positive is counter clockwise"_s,
+            u"Exit angle defaults to negative values. Sign automatically inserted. Only absolute value is entered."_s}));
 }
 
 void tst_Dialogs::eachWindowThroughItsMenuItem_data()
@@ -279,7 +284,8 @@ void tst_Dialogs::eachWindowThroughItsMenuItem_data()
     QTest::addColumn<int>("closeKey");
     QTest::newRow("About with Enter") << u"miAbout"_s << u"dlgAbout"_s << int(Qt::Key_Return);
     QTest::newRow("Terms with Space") << u"Discalimer1"_s << u"dlgTerms"_s << int(Qt::Key_Space);
-    QTest::newRow("Angle explanation with Enter") << u"miAngExp"_s << u"dlgAngExp"_s << int(Qt::Key_Return);
+    QTest::newRow("Angle explanation with Enter")
+        << u"miAngExp"_s << u"dlgAngExp"_s << int(Qt::Key_Return);
 }
 
 void tst_Dialogs::eachWindowThroughItsMenuItem()
@@ -294,7 +300,8 @@ void tst_Dialogs::eachWindowThroughItsMenuItem()
     bool openAfterEscape = false;
     QTimer::singleShot(0, fMain, [&] {
         dialog = QApplication::activeModalWidget();
-        QTRY_VERIFY(dialog && QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog);
+        QTRY_VERIFY(dialog && QApplication::focusWidget()
+                    && QApplication::focusWidget()->window() == dialog);
         focused = QApplication::focusWidget();
         QTest::keyClick(focused, Qt::Key_Escape);
         openAfterEscape = dialog->isVisible();

@@ -49,7 +49,7 @@ QRect partOf(QScrollBar *bar, QStyle::SubControl part)
 QStringList results(TfMain &w)
 {
     return {w.eVertical->text(), w.eHorizontal->text(), w.eTotal->text(), w.eVerSens->text(),
-            w.eHorSens->text(), w.eTotSens->text(), w.eCalFac->text()};
+            w.eHorSens->text(),  w.eTotSens->text(),    w.eCalFac->text()};
 }
 
 } // namespace
@@ -152,8 +152,10 @@ void tst_Entry::leavingAnAngleField_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<int>("position");
 
-    const auto row = [](const char *name, const char *field, const char *text, const char *written, int position) {
-        QTest::newRow(name) << QString::fromLatin1(field) << QString::fromLatin1(text) << QString::fromLatin1(written) << position;
+    const auto row = [](const char *name, const char *field, const char *text, const char *written,
+                        int position) {
+        QTest::newRow(name) << QString::fromLatin1(field) << QString::fromLatin1(text)
+                            << QString::fromLatin1(written) << position;
     };
     row("entry upper bound", "eEntry", "180", "180", 360);
     row("entry just past the upper bound", "eEntry", "181", "-179", 1);
@@ -274,7 +276,8 @@ void tst_Entry::clickInTheShaftIsAPageMove()
 {
     fMain->sbEntry->setValue(187);
     const QRect thumb = partOf(fMain->sbEntry, QStyle::SC_ScrollBarSlider);
-    QTest::mouseClick(fMain->sbEntry, Qt::LeftButton, {}, thumb.center() + QPoint(thumb.width(), 0));
+    QTest::mouseClick(fMain->sbEntry, Qt::LeftButton, {},
+                      thumb.center() + QPoint(thumb.width(), 0));
     QCOMPARE(fMain->sbEntry->value(), 195);
     QCOMPARE(fMain->eEntry->text(), u"15"_s);
     QCOMPARE(QApplication::focusWidget(), fMain->ComboBox4); // the scroll bar takes no focus
@@ -342,9 +345,11 @@ void tst_Entry::angleKeyFilter_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
 
-    const auto row = [](const char *name, const char *text, int caret, const char *typed, const char *after) {
-        QTest::newRow(name) << QString::fromLatin1(text) << caret << QString::fromLatin1(typed) << QString::fromLatin1(after);
-    };
+    const auto row
+        = [](const char *name, const char *text, int caret, const char *typed, const char *after) {
+              QTest::newRow(name) << QString::fromLatin1(text) << caret
+                                  << QString::fromLatin1(typed) << QString::fromLatin1(after);
+          };
     row("point into an empty field", "", 0, ".", ".");
     row("comma into an empty field", "", 0, ",", ",");
     row("blank into an empty field", "", 0, " ", "");
@@ -405,10 +410,14 @@ void tst_Entry::enterMovesOn_data()
     QTest::addColumn<int>("modifiers");
     QTest::newRow("entry to exit") << u"eEntry"_s << u"eExit"_s << int(Qt::Key_Return) << 0;
     QTest::newRow("exit to tension") << u"eExit"_s << u"eTension"_s << int(Qt::Key_Return) << 0;
-    QTest::newRow("tension to its unit box") << u"eTension"_s << u"cbUnitTen"_s << int(Qt::Key_Return) << 0;
-    QTest::newRow("weight to its unit box") << u"eWeight"_s << u"ComboBox1"_s << int(Qt::Key_Return) << 0;
-    QTest::newRow("keypad Enter") << u"eEntry"_s << u"eExit"_s << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-    QTest::newRow("Shift+Enter moves forward too") << u"eExit"_s << u"eTension"_s << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+    QTest::newRow("tension to its unit box")
+        << u"eTension"_s << u"cbUnitTen"_s << int(Qt::Key_Return) << 0;
+    QTest::newRow("weight to its unit box")
+        << u"eWeight"_s << u"ComboBox1"_s << int(Qt::Key_Return) << 0;
+    QTest::newRow("keypad Enter") << u"eEntry"_s << u"eExit"_s << int(Qt::Key_Enter)
+                                  << int(Qt::KeypadModifier);
+    QTest::newRow("Shift+Enter moves forward too")
+        << u"eExit"_s << u"eTension"_s << int(Qt::Key_Return) << int(Qt::ShiftModifier);
 }
 
 void tst_Entry::enterMovesOn()
@@ -465,7 +474,7 @@ void tst_Entry::pastingIsNotTyping()
     QCOMPARE(field->text(), u"1.5x"_s);
     field->selectAll();
     press(field, Qt::Key_Insert, Qt::ControlModifier); // copy
-    press(field, Qt::Key_Delete, Qt::ShiftModifier);   // cut
+    press(field, Qt::Key_Delete, Qt::ShiftModifier); // cut
     QCOMPARE(field->text(), QString());
     QCOMPARE(QApplication::clipboard()->text(), u"1.5x"_s);
     QVERIFY(boxes.empty());
@@ -477,7 +486,8 @@ void tst_Entry::contextMenuPasteAndNoExit()
     EditField *field = fMain->eEntry;
     field->setFocus(Qt::OtherFocusReason);
     field->setText(QString());
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            field->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(field, &event);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(menu);

@@ -8,8 +8,8 @@
 #include "platform/boundary.h"
 #include "platform/errorbox.h"
 
-#include <QMessageBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -84,7 +84,8 @@ void tst_Frame::fullStopRule_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("ends in a letter") << u"'x' is not a valid floating point value"_s << u"'x' is not a valid floating point value."_s;
+    QTest::newRow("ends in a letter") << u"'x' is not a valid floating point value"_s
+                                      << u"'x' is not a valid floating point value."_s;
     QTest::newRow("ends in a digit") << u"code 7"_s << u"code 7."_s;
     QTest::newRow("ends in a full stop") << u"Done."_s << u"Done."_s;
     QTest::newRow("ends in an exclamation mark") << u"Stop!"_s << u"Stop!"_s;
@@ -182,13 +183,14 @@ void tst_Frame::startUpCreatesTheWindowsInOrder()
         fMain->close();
     });
     QStringList destroyed;
-    QCOMPARE(startUp(*application, [&](Application &app) {
-                 createCalculatorWindows(app);
-                 for (TForm *form : app.forms())
-                     connect(form, &QObject::destroyed, this, [&destroyed, name = form->objectName()] {
-                         destroyed << name;
-                     });
-             }),
+    QCOMPARE(startUp(*application,
+                     [&](Application &app) {
+                         createCalculatorWindows(app);
+                         for (TForm *form : app.forms())
+                             connect(
+                                 form, &QObject::destroyed, this,
+                                 [&destroyed, name = form->objectName()] { destroyed << name; });
+                     }),
              0);
     QCOMPARE(classes, (QStringList{u"TfMain"_s, u"TdlgAbout"_s, u"TdlgAngExp"_s, u"TdlgTerms"_s}));
     QCOMPARE(application->mainForm(), fMain);
@@ -270,10 +272,10 @@ void tst_Frame::errorBoxEndsAScrollBarDrag()
     option.sliderPosition = option.sliderValue = bar->value();
     option.singleStep = bar->singleStep();
     option.pageStep = bar->pageStep();
-    const QPoint at = bar->style()
-                          ->subControlRect(QStyle::CC_ScrollBar, &option,
-                                           QStyle::SubControl(part), bar)
-                          .center();
+    const QPoint at
+        = bar->style()
+              ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SubControl(part), bar)
+              .center();
     QTest::mousePress(bar, Qt::LeftButton, {}, at);
     const bool dragging = bar->isSliderDown();
     boundary::run([] { throw Exception("while the mouse is held"); });

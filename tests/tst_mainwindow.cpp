@@ -58,8 +58,8 @@ const QImage &picture(TfMain &w)
     return w.iDraw->canvas().image();
 }
 
-const QStringList defaultResults = {u"200.00"_s, u"100.00"_s, u"223.61"_s, u"100.00"_s,
-                                    u"50.00"_s,  u"111.80"_s, u"1.00"_s};
+const QStringList defaultResults
+    = {u"200.00"_s, u"100.00"_s, u"223.61"_s, u"100.00"_s, u"50.00"_s, u"111.80"_s, u"1.00"_s};
 
 } // namespace
 
@@ -136,27 +136,44 @@ void tst_MainWindow::workedResults_data()
     QTest::addColumn<QString>("exit");
     QTest::addColumn<QString>("tension");
     QTest::addColumn<QString>("weight");
-    QTest::addColumn<QStringList>("results"); // vertical, horizontal, total, the three halves, factor
+    // vertical, horizontal, total, the three halves, factor
+    QTest::addColumn<QStringList>("results");
 
     const auto row = [](const char *name, const char *entry, const char *exit, const char *tension,
                         const char *weight, QStringList results) {
         QTest::newRow(name) << QString::fromUtf8(entry) << QString::fromUtf8(exit)
                             << QString::fromUtf8(tension) << QString::fromUtf8(weight) << results;
     };
-    row("defaults", "0", "90", "100", "100", {u"200.00"_s, u"100.00"_s, u"223.61"_s, u"100.00"_s, u"50.00"_s, u"111.80"_s, u"1.00"_s});
-    row("entry 30 exit 60", "30", "60", "100", "50", {u"86.60"_s, u"136.60"_s, u"161.74"_s, u"43.30"_s, u"68.30"_s, u"80.87"_s, u"0.73"_s});
-    row("negative entry", "-30", "45", "250", "80", {u"381.78"_s, u"393.28"_s, u"548.11"_s, u"190.89"_s, u"196.64"_s, u"274.06"_s, u"0.64"_s});
-    row("half wrap gives the smallest factor", "0", "0", "100", "100", {u"100.00"_s, u"200.00"_s, u"223.61"_s, u"50.00"_s, u"100.00"_s, u"111.80"_s, u"0.50"_s});
-    row("straight web is in the dead band", "0", "180", "100", "100", {u"100.00"_s, u"0.00"_s, u"100.00"_s, u"50.00"_s, u"0.00"_s, u"50.00"_s, u"<0.5 or >30"_s});
-    row("last factor before the dead band", "0", "165", "100", "100", {u"125.88"_s, u"3.41"_s, u"125.93"_s, u"62.94"_s, u"1.70"_s, u"62.96"_s, u"29.35"_s});
-    row("first angle in the dead band", "0", "166", "100", "100", {u"124.19"_s, u"2.97"_s, u"124.23"_s, u"62.10"_s, u"1.49"_s, u"62.11"_s, u"<0.5 or >30"_s});
-    row("negative side before the dead band", "180", "15", "100", "100", {u"125.88"_s, u"-3.41"_s, u"125.93"_s, u"62.94"_s, u"-1.70"_s, u"62.96"_s, u"29.35"_s});
-    row("negative side in the dead band", "180", "14", "100", "100", {u"124.19"_s, u"-2.97"_s, u"124.23"_s, u"62.10"_s, u"-1.49"_s, u"62.11"_s, u"<0.5 or >30"_s});
-    row("comma tension with exact halves", "0", "90", "100,25", "0", {u"100.25"_s, u"100.25"_s, u"141.77"_s, u"50.12"_s, u"50.12"_s, u"70.89"_s, u"1.00"_s});
-    row("zero tension keeps the sign of the factor", "180", "90", "0", "100", {u"100.00"_s, u"-0.00"_s, u"100.00"_s, u"50.00"_s, u"-0.00"_s, u"50.00"_s, u"1.00"_s});
-    row("unreadable angles count as zero", "", "-", "100", "100", {u"100.00"_s, u"200.00"_s, u"223.61"_s, u"50.00"_s, u"100.00"_s, u"111.80"_s, u"0.50"_s});
-    row("angles with a point", "12.5", "90.0", "100", "100", {u"178.36"_s, u"97.63"_s, u"203.33"_s, u"89.18"_s, u"48.81"_s, u"101.66"_s, u"1.02"_s});
-    row("tension with blanks and an exponent", "0", "90", " 1e3 ", "0", {u"1000.00"_s, u"1000.00"_s, u"1414.21"_s, u"500.00"_s, u"500.00"_s, u"707.11"_s, u"1.00"_s});
+    row("defaults", "0", "90", "100", "100",
+        {u"200.00"_s, u"100.00"_s, u"223.61"_s, u"100.00"_s, u"50.00"_s, u"111.80"_s, u"1.00"_s});
+    row("entry 30 exit 60", "30", "60", "100", "50",
+        {u"86.60"_s, u"136.60"_s, u"161.74"_s, u"43.30"_s, u"68.30"_s, u"80.87"_s, u"0.73"_s});
+    row("negative entry", "-30", "45", "250", "80",
+        {u"381.78"_s, u"393.28"_s, u"548.11"_s, u"190.89"_s, u"196.64"_s, u"274.06"_s, u"0.64"_s});
+    row("half wrap gives the smallest factor", "0", "0", "100", "100",
+        {u"100.00"_s, u"200.00"_s, u"223.61"_s, u"50.00"_s, u"100.00"_s, u"111.80"_s, u"0.50"_s});
+    row("straight web is in the dead band", "0", "180", "100", "100",
+        {u"100.00"_s, u"0.00"_s, u"100.00"_s, u"50.00"_s, u"0.00"_s, u"50.00"_s, u"<0.5 or >30"_s});
+    row("last factor before the dead band", "0", "165", "100", "100",
+        {u"125.88"_s, u"3.41"_s, u"125.93"_s, u"62.94"_s, u"1.70"_s, u"62.96"_s, u"29.35"_s});
+    row("first angle in the dead band", "0", "166", "100", "100",
+        {u"124.19"_s, u"2.97"_s, u"124.23"_s, u"62.10"_s, u"1.49"_s, u"62.11"_s, u"<0.5 or >30"_s});
+    row("negative side before the dead band", "180", "15", "100", "100",
+        {u"125.88"_s, u"-3.41"_s, u"125.93"_s, u"62.94"_s, u"-1.70"_s, u"62.96"_s, u"29.35"_s});
+    row("negative side in the dead band", "180", "14", "100", "100",
+        {u"124.19"_s, u"-2.97"_s, u"124.23"_s, u"62.10"_s, u"-1.49"_s, u"62.11"_s,
+         u"<0.5 or >30"_s});
+    row("comma tension with exact halves", "0", "90", "100,25", "0",
+        {u"100.25"_s, u"100.25"_s, u"141.77"_s, u"50.12"_s, u"50.12"_s, u"70.89"_s, u"1.00"_s});
+    row("zero tension keeps the sign of the factor", "180", "90", "0", "100",
+        {u"100.00"_s, u"-0.00"_s, u"100.00"_s, u"50.00"_s, u"-0.00"_s, u"50.00"_s, u"1.00"_s});
+    row("unreadable angles count as zero", "", "-", "100", "100",
+        {u"100.00"_s, u"200.00"_s, u"223.61"_s, u"50.00"_s, u"100.00"_s, u"111.80"_s, u"0.50"_s});
+    row("angles with a point", "12.5", "90.0", "100", "100",
+        {u"178.36"_s, u"97.63"_s, u"203.33"_s, u"89.18"_s, u"48.81"_s, u"101.66"_s, u"1.02"_s});
+    row("tension with blanks and an exponent", "0", "90", " 1e3 ", "0",
+        {u"1000.00"_s, u"1000.00"_s, u"1414.21"_s, u"500.00"_s, u"500.00"_s, u"707.11"_s,
+         u"1.00"_s});
 }
 
 void tst_MainWindow::workedResults()
@@ -188,21 +205,27 @@ void tst_MainWindow::failedRunsKeepWhatTheyHadNotReached_data()
 
     const QString invalid = u"'%1' is not a valid floating point value"_s;
     const QString overflow = u"Floating point overflow"_s;
-    QTest::newRow("tension with a point") << u"30"_s << u"100.5"_s << u"100"_s << u"EConvertError"_s
-        << invalid.arg(u"100.5"_s) << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
-    QTest::newRow("empty tension") << u"30"_s << u""_s << u"100"_s << u"EConvertError"_s
-        << invalid.arg(u""_s) << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
-    QTest::newRow("weight fails after the horizontal force") << u"30"_s << u"100"_s << u"1 0"_s
-        << u"EConvertError"_s << invalid.arg(u"1 0"_s)
+    QTest::newRow("tension with a point")
+        << u"30"_s << u"100.5"_s << u"100"_s << u"EConvertError"_s << invalid.arg(u"100.5"_s)
+        << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+    QTest::newRow("empty tension")
+        << u"30"_s << u""_s << u"100"_s << u"EConvertError"_s << invalid.arg(u""_s)
+        << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+    QTest::newRow("weight fails after the horizontal force")
+        << u"30"_s << u"100"_s << u"1 0"_s << u"EConvertError"_s << invalid.arg(u"1 0"_s)
         << QStringList{u"="_s, u"86.60"_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
-    QTest::newRow("tension overflows the horizontal force") << u"30"_s << u"1e400"_s << u"100"_s
-        << u"EOverflow"_s << overflow << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
-    QTest::newRow("weight overflows the vertical force") << u"30"_s << u"100"_s << u"1e309"_s
-        << u"EOverflow"_s << overflow << QStringList{u"="_s, u"86.60"_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
-    QTest::newRow("sum of squares overflows") << u"30"_s << u"1e200"_s << u"0"_s << u"EOverflow"_s
-        << overflow << QStringList{u"*"_s, u"*"_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
-    QTest::newRow("angle beyond the double range writes nothing") << u"1e400"_s << u"100"_s << u"100"_s
-        << u"EOverflow"_s << overflow << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s};
+    QTest::newRow("tension overflows the horizontal force")
+        << u"30"_s << u"1e400"_s << u"100"_s << u"EOverflow"_s << overflow
+        << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+    QTest::newRow("weight overflows the vertical force")
+        << u"30"_s << u"100"_s << u"1e309"_s << u"EOverflow"_s << overflow
+        << QStringList{u"="_s, u"86.60"_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+    QTest::newRow("sum of squares overflows")
+        << u"30"_s << u"1e200"_s << u"0"_s << u"EOverflow"_s << overflow
+        << QStringList{u"*"_s, u"*"_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+    QTest::newRow("angle beyond the double range writes nothing")
+        << u"1e400"_s << u"100"_s << u"100"_s << u"EOverflow"_s << overflow
+        << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s};
 }
 
 void tst_MainWindow::failedRunsKeepWhatTheyHadNotReached()
@@ -347,7 +370,8 @@ void tst_MainWindow::controlSettings()
 void tst_MainWindow::menus()
 {
     TfMain &w = *window;
-    QCOMPARE(w.MainMenu1->actions(), (QList<QAction *>{w.File1->menuAction(), w.Help1->menuAction()}));
+    QCOMPARE(w.MainMenu1->actions(),
+             (QList<QAction *>{w.File1->menuAction(), w.Help1->menuAction()}));
     QCOMPARE(w.File1->title(), u"&File"_s);
     QCOMPARE(w.Help1->title(), u"&Help"_s);
     QCOMPARE(w.File1->actions(), QList<QAction *>{w.Exit1});
@@ -366,7 +390,7 @@ void tst_MainWindow::tabOrder()
 {
     TfMain &w = *window;
     w.eEntry->setFocus(Qt::TabFocusReason);
-    const QList<QWidget *> forward = {w.eExit, w.eTension, w.cbUnitTen, w.eWeight, w.ComboBox1,
+    const QList<QWidget *> forward = {w.eExit,     w.eTension,  w.cbUnitTen, w.eWeight, w.ComboBox1,
                                       w.ComboBox2, w.ComboBox3, w.ComboBox4, w.eEntry};
     QList<QWidget *> visited;
     for (int i = 0; i < forward.size(); ++i) {
@@ -380,8 +404,9 @@ void tst_MainWindow::tabOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         visited << QApplication::focusWidget();
     }
-    QCOMPARE(visited, (QList<QWidget *>{w.ComboBox4, w.ComboBox3, w.ComboBox2, w.ComboBox1, w.eWeight,
-                                        w.cbUnitTen, w.eTension, w.eExit, w.eEntry}));
+    QCOMPARE(visited,
+             (QList<QWidget *>{w.ComboBox4, w.ComboBox3, w.ComboBox2, w.ComboBox1, w.eWeight,
+                               w.cbUnitTen, w.eTension, w.eExit, w.eEntry}));
 }
 
 void tst_MainWindow::resizingMovesNothing()
@@ -424,7 +449,8 @@ void tst_MainWindow::firstDrawing()
 void tst_MainWindow::redrawEqualsFreshDrawing()
 {
     // Lines that cross the roller outline and each other, then an unchanged repeat.
-    const QList<std::pair<double, double>> steps = {{150, 200}, {-100, 10}, {45, 315}, {45, 315}, {-179.5, 359.5}};
+    const QList<std::pair<double, double>> steps
+        = {{150, 200}, {-100, 10}, {45, 315}, {45, 315}, {-179.5, 359.5}};
     for (const auto &[entry, exit] : steps) {
         setInputs(*window, QString::number(entry), QString::number(exit), u"100"_s, u"100"_s);
         window->Recalculate();

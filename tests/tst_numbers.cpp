@@ -53,14 +53,21 @@ void tst_Numbers::reading_data()
     QTest::addColumn<QVariant>("withPoint");
     QTest::addColumn<QVariant>("tryReadDecimal");
 
-    QTest::newRow("comma as separator") << u"12,5"_s << QVariant(12.5) << rejected << QVariant(12.5);
-    QTest::newRow("point as separator") << u"12.5"_s << rejected << QVariant(12.5) << QVariant(12.5);
+    QTest::newRow("comma as separator")
+        << u"12,5"_s << QVariant(12.5) << rejected << QVariant(12.5);
+    QTest::newRow("point as separator")
+        << u"12.5"_s << rejected << QVariant(12.5) << QVariant(12.5);
     QTest::newRow("blanks around") << u" 7 "_s << QVariant(7.0) << QVariant(7.0) << QVariant(7.0);
-    QTest::newRow("plus sign and exponent") << u"+3e2"_s << QVariant(300.0) << QVariant(300.0) << QVariant(300.0);
-    QTest::newRow("exponent without digits") << u"1e"_s << QVariant(1.0) << QVariant(1.0) << QVariant(1.0);
-    QTest::newRow("comma alone reads as zero") << u","_s << QVariant(0.0) << rejected << QVariant(0.0);
-    QTest::newRow("point alone reads as zero") << u"."_s << rejected << QVariant(0.0) << QVariant(0.0);
-    QTest::newRow("sign and fraction only") << u"-,5"_s << QVariant(-0.5) << rejected << QVariant(-0.5);
+    QTest::newRow("plus sign and exponent")
+        << u"+3e2"_s << QVariant(300.0) << QVariant(300.0) << QVariant(300.0);
+    QTest::newRow("exponent without digits")
+        << u"1e"_s << QVariant(1.0) << QVariant(1.0) << QVariant(1.0);
+    QTest::newRow("comma alone reads as zero")
+        << u","_s << QVariant(0.0) << rejected << QVariant(0.0);
+    QTest::newRow("point alone reads as zero")
+        << u"."_s << rejected << QVariant(0.0) << QVariant(0.0);
+    QTest::newRow("sign and fraction only")
+        << u"-,5"_s << QVariant(-0.5) << rejected << QVariant(-0.5);
     QTest::newRow("empty") << u""_s << rejected << rejected << rejected;
     QTest::newRow("blanks only") << u"   "_s << rejected << rejected << rejected;
     QTest::newRow("minus sign alone") << u"-"_s << rejected << rejected << rejected;
@@ -70,7 +77,8 @@ void tst_Numbers::reading_data()
     QTest::newRow("tab is no blank") << u"\t7"_s << rejected << rejected << rejected;
     QTest::newRow("blank before exponent") << u"1 e5"_s << rejected << rejected << rejected;
     QTest::newRow("second separator") << u"1,,5"_s << rejected << rejected << rejected;
-    QTest::newRow("exponent sign without digits") << u"2e-"_s << QVariant(2.0) << QVariant(2.0) << QVariant(2.0);
+    QTest::newRow("exponent sign without digits")
+        << u"2e-"_s << QVariant(2.0) << QVariant(2.0) << QVariant(2.0);
     QTest::newRow("Arabic-Indic digit") << u"\u0661"_s << rejected << rejected << rejected;
     QTest::newRow("fullwidth digit") << u"\uFF11"_s << rejected << rejected << rejected;
 }
@@ -104,8 +112,10 @@ void tst_Numbers::rangeAndExponent_data()
     QTest::newRow("negative exponent digits stop at 500") << u"1e-5000"_s << false << 0.0L;
     QTest::newRow("many digits still count for the magnitude")
         << u"123456789012345678901234567890"_s << true << 123456789012345678901234567890.0L;
-    QTest::newRow("zeros after the separator") << u"0,000000000000000000000000000025"_s << true << 2.5e-29L;
-    QTest::newRow("long fraction beyond what is kept") << u"1,00000000000000000000000000001"_s << true << 1.0L;
+    QTest::newRow("zeros after the separator")
+        << u"0,000000000000000000000000000025"_s << true << 2.5e-29L;
+    QTest::newRow("long fraction beyond what is kept")
+        << u"1,00000000000000000000000000001"_s << true << 1.0L;
     QTest::newRow("zero with a huge exponent") << u"0e4999"_s << true << 0.0L;
 }
 
@@ -119,7 +129,8 @@ void tst_Numbers::rangeAndExponent()
     QCOMPARE(result.has_value(), accepted);
     if (accepted) {
         const long double tolerance = std::fabs(value) * 1e-17L;
-        QVERIFY2(std::fabs(*result - value) <= tolerance, qPrintable(QString::number(double(*result))));
+        QVERIFY2(std::fabs(*result - value) <= tolerance,
+                 qPrintable(QString::number(double(*result))));
     }
 }
 
@@ -133,8 +144,10 @@ void tst_Numbers::nearestDouble_data()
     QTest::newRow("several decimals") << u"123.456"_s << 123.456;
     QTest::newRow("negative exponent") << u"1e-5"_s << 1e-5;
     QTest::newRow("mantissa and exponent") << u"2,5e10"_s << 2.5e10;
-    QTest::newRow("near the largest double") << u"1.7976931348623157e308"_s << 1.7976931348623157e308;
-    QTest::newRow("smallest normal double") << u"2.2250738585072014e-308"_s << 2.2250738585072014e-308;
+    QTest::newRow("near the largest double")
+        << u"1.7976931348623157e308"_s << 1.7976931348623157e308;
+    QTest::newRow("smallest normal double")
+        << u"2.2250738585072014e-308"_s << 2.2250738585072014e-308;
 }
 
 void tst_Numbers::nearestDouble()
@@ -168,10 +181,13 @@ void tst_Numbers::strictReadingError_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("point where a comma is wanted") << u"100.5"_s << u"'100.5' is not a valid floating point value"_s;
+    QTest::newRow("point where a comma is wanted")
+        << u"100.5"_s << u"'100.5' is not a valid floating point value"_s;
     QTest::newRow("empty") << u""_s << u"'' is not a valid floating point value"_s;
-    QTest::newRow("blanks kept in the message") << u" x "_s << u"' x ' is not a valid floating point value"_s;
-    QTest::newRow("text beyond Latin-1") << u"1€"_s << u"'1€' is not a valid floating point value"_s;
+    QTest::newRow("blanks kept in the message")
+        << u" x "_s << u"' x ' is not a valid floating point value"_s;
+    QTest::newRow("text beyond Latin-1")
+        << u"1€"_s << u"'1€' is not a valid floating point value"_s;
 }
 
 void tst_Numbers::strictReadingError()

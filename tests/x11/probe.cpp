@@ -3,9 +3,9 @@
 // to close it prints the field texts and compares a grab of the window, taken from the X server,
 // with a fresh drawing of the roller by the program's own code. Never installed.
 #include "app/startup.h"
+#include "core/decimal.h"
 #include "core/forces.h"
 #include "core/roller.h"
-#include "core/decimal.h"
 #include "forms/FormMain.h"
 #include "platform/application.h"
 #include "platform/text.h"
@@ -49,8 +49,9 @@ public:
 private:
     static void report()
     {
-        for (const QLineEdit *field : std::initializer_list<const QLineEdit *>{fMain->eEntry, fMain->eExit, fMain->eTension, fMain->eWeight,
-                                       fMain->eVertical, fMain->eHorizontal, fMain->eCalFac})
+        for (const QLineEdit *field : std::initializer_list<const QLineEdit *>{
+                 fMain->eEntry, fMain->eExit, fMain->eTension, fMain->eWeight, fMain->eVertical,
+                 fMain->eHorizontal, fMain->eCalFac})
             std::printf("%s=%s\n", qPrintable(field->objectName()), qPrintable(field->text()));
         std::printf("sbEntry=%d\nsbExit=%d\n", fMain->sbEntry->value(), fMain->sbExit->value());
         const QPoint at = fMain->iDraw->mapTo(fMain, QPoint());
