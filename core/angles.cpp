@@ -20,6 +20,26 @@ int hexDigit(char16_t c)
     return -1;
 }
 
+// fmod(d, 360), exact as fmod is, but without its bit-by-bit loop for huge magnitudes: above
+// 2^53 a double is m × 2^k with whole m and k, and the remainder follows from m and 2^k mod 360.
+double remainder360(double d)
+{
+    const double magnitude = std::fabs(d);
+    if (magnitude < 9007199254740992.0 || !std::isfinite(d))
+        return std::fmod(d, 360.0);
+    int exponent = 0;
+    const double mantissa = std::frexp(magnitude, &exponent);
+    const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
+    std::uint64_t power = 1;
+    std::uint64_t base = 2;
+    for (int k = exponent - 53; k != 0; k >>= 1) {
+        if (k & 1)
+            power = power * base % 360;
+        base = base * base % 360;
+    }
+    return std::copysign(double(m % 360 * power % 360), d);
+}
+
 } // namespace
 
 std::optional<int> readInteger(std::u16string_view text)
@@ -87,7 +107,7 @@ double normaliseFraction(double d, int lower, int upper)
     // steps is exact. Stepping up from below lands in [lower, lower + 360), stepping down from
     // above in (upper - 360, upper]; a result of zero after any step is a positive zero.
     if (d < lower) {
-        double r = std::fmod(d, 360.0);
+        double r = remainder360(d);
         if (r == 0)
             r = 0.0;
         while (r < lower)
@@ -95,7 +115,7 @@ double normaliseFraction(double d, int lower, int upper)
         return r;
     }
     if (d > upper) {
-        double r = std::fmod(d, 360.0);
+        double r = remainder360(d);
         if (r == 0)
             r = 0.0;
         while (r > upper)
@@ -134,7 +154,8 @@ bool isLoadKeyAccepted(char16_t key)
 
 bool isAngleKeyAccepted(std::u16string_view text, char16_t key)
 {
-    std::u16string candidate(text);
-    candidate += key;
-    return TryReadDecimal(candidate).has_value() || key == backspaceKey;
+    // A NUL typed is its own character, not "nothing appended": it never reads.
+    if (key == 0)
+        return false;
+    return TryReadDecimal(text, key).has_value() || key == backspaceKey;
 }

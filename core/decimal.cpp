@@ -45,9 +45,28 @@ std::optional<long double> scale(std::uint64_t m, std::int64_t exponent)
     return value;
 }
 
+// The text as the parser reads it: a view, optionally with one more character after it, so
+// that a key filter can test the text with the typed character without copying it.
+struct Source
+{
+    std::u16string_view text;
+    char16_t appended = 0;
+    std::size_t size() const { return text.size() + (appended ? 1 : 0); }
+    char16_t operator[](std::size_t i) const { return i < text.size() ? text[i] : appended; }
+};
+
+std::optional<long double> parse(const Source &text, char16_t separator);
+
 } // namespace
 
 std::optional<long double> parseDecimal(std::u16string_view text, char16_t separator)
+{
+    return parse(Source{text}, separator);
+}
+
+namespace {
+
+std::optional<long double> parse(const Source &text, char16_t separator)
 {
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -112,15 +131,21 @@ std::optional<long double> parseDecimal(std::u16string_view text, char16_t separ
     return negative ? -*value : *value;
 }
 
-std::optional<double> tryReadFloat(std::u16string_view text)
+std::optional<double> rounded(std::optional<long double> value)
 {
-    const auto value = parseDecimal(text, DecimalSeparator);
     if (!value)
         return std::nullopt;
-    const double rounded = static_cast<double>(*value);
-    if (std::isinf(rounded))
+    const double result = static_cast<double>(*value);
+    if (std::isinf(result))
         throw EOverflow();
-    return rounded;
+    return result;
+}
+
+} // namespace
+
+std::optional<double> tryReadFloat(std::u16string_view text)
+{
+    return rounded(parseDecimal(text, DecimalSeparator));
 }
 
 long double readFloat(std::u16string_view text)
@@ -133,11 +158,17 @@ long double readFloat(std::u16string_view text)
 
 std::optional<double> TryReadDecimal(std::u16string_view text)
 {
+    return TryReadDecimal(text, 0);
+}
+
+std::optional<double> TryReadDecimal(std::u16string_view text, char16_t appended)
+{
+    const Source source{text, appended};
     DecimalSeparator = u',';
-    auto value = tryReadFloat(text);
+    auto value = rounded(parse(source, DecimalSeparator));
     if (!value) {
         DecimalSeparator = u'.';
-        value = tryReadFloat(text);
+        value = rounded(parse(source, DecimalSeparator));
     }
     DecimalSeparator = u',';
     return value;

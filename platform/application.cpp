@@ -67,7 +67,10 @@ TForm *Application::mainForm() const
 
 void Application::adopt(std::unique_ptr<TForm> form, std::function<void()> forget)
 {
-    form->winId(); // the native window exists from now on, still hidden
+    // The main window's native window exists from now on, still hidden; the others get theirs
+    // when they are first shown.
+    if (m_forms.empty())
+        form->winId();
     m_forms.push_back({std::move(form), std::move(forget)});
 }
 

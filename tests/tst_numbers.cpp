@@ -1,3 +1,4 @@
+#include "core/angles.h"
 #include "core/decimal.h"
 #include "core/exceptions.h"
 #include "core/format.h"
@@ -44,6 +45,8 @@ private slots:
     void separatorAfterTryReadDecimal();
     void writing_data();
     void writing();
+    void hugeAnglesUseTheExactRemainder_data();
+    void hugeAnglesUseTheExactRemainder();
 };
 
 void tst_Numbers::reading_data()
@@ -237,6 +240,39 @@ void tst_Numbers::writing()
     QFETCH(int, decimals);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(formatFixed(value, decimals)), text);
+}
+
+void tst_Numbers::hugeAnglesUseTheExactRemainder_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::newRow("2^53") << 9007199254740992.0;
+    QTest::newRow("2^53 + 2") << 9007199254740994.0;
+    QTest::newRow("-7e18") << -7e18;
+    QTest::newRow("1e20") << 1e20;
+    QTest::newRow("-2^60") << -1152921504606846976.0;
+    QTest::newRow("1e300") << 1e300;
+    QTest::newRow("1.7e308") << 1.7e308;
+    QTest::newRow("largest double") << 1.7976931348623157e308;
+    QTest::newRow("negative largest double") << -1.7976931348623157e308;
+}
+
+// Above 2^53 the remainder is computed without fmod; it must be the one fmod gives.
+void tst_Numbers::hugeAnglesUseTheExactRemainder()
+{
+    QFETCH(double, angle);
+    for (const auto &[lower, upper] : {std::pair{-180, 180}, std::pair{0, 360}}) {
+        double expected = std::fmod(angle, 360.0);
+        if (expected == 0)
+            expected = 0.0;
+        while (expected < lower)
+            expected += 360;
+        while (expected > upper)
+            expected -= 360;
+        if (angle > upper)
+            while (expected <= upper - 360)
+                expected += 360;
+        QCOMPARE(normaliseFraction(angle, lower, upper), expected);
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_Numbers)

@@ -1,0 +1,308 @@
+// Figures for the calculator's hot paths, each beside the floor it is measured against.
+// Prints Google Benchmark's table, then the ratios and whether each goal is met.
+#include "app/startup.h"
+#include "core/angles.h"
+#include "core/decimal.h"
+#include "core/forces.h"
+#include "core/format.h"
+#include "core/roller.h"
+#include "forms/FormMain.h"
+#include "platform/application.h"
+#include "platform/text.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::unique_ptr<Application> application;
+
+const QString entryTexts[2] = {QStringLiteral("30"), QStringLiteral("31")};
+
+void strokeLine(Canvas &canvas, const WebLine &line)
+{
+    canvas.moveTo(int(line.x1), int(line.y1));
+    canvas.lineTo(int(line.x2), int(line.y2));
+}
+
+// The window's whole work for one edit: read, compute, write seven fields, update the picture.
+void BM_Recalculate(benchmark::State &state)
+{
+    int i = 0;
+    for (auto _ : state) {
+        fMain->eEntry->setText(entryTexts[++i & 1]);
+        fMain->Recalculate();
+    }
+}
+BENCHMARK(BM_Recalculate);
+
+// Baseline 1: the arithmetic and the formatting alone.
+void BM_ArithmeticAndFormatting(benchmark::State &state)
+{
+    const std::u16string entries[2] = {u"30", u"31"};
+    int i = 0;
+    for (auto _ : state) {
+        DecimalSeparator = u',';
+        const double entry = TryReadDecimal(entries[++i & 1]).value_or(0);
+        const double exit = TryReadDecimal(u"90").value_or(0);
+        const double e = degreesToRadians(entry);
+        const double x = degreesToRadians(exit);
+        const auto [v, h] = webFactors(e, x);
+        std::string texts[7];
+        texts[0] = formatFixed(calibrationFactor(h).value_or(0), 2);
+        const long double tension = readFloat(u"100");
+        const double horizontal = horizontalForce(tension, h);
+        texts[1] = formatFixed(horizontal, 2);
+        const double vertical = verticalForce(tension, v, readFloat(u"100"));
+        texts[2] = formatFixed(vertical, 2);
+        const double total = totalForce(vertical, horizontal);
+        texts[3] = formatFixed(total, 2);
+        texts[4] = formatFixed(perSensor(horizontal), 2);
+        texts[5] = formatFixed(perSensor(vertical), 2);
+        texts[6] = formatFixed(perSensor(total), 2);
+        benchmark::DoNotOptimize(texts);
+        benchmark::DoNotOptimize(entryWebLine(e));
+        benchmark::DoNotOptimize(exitWebLine(x));
+    }
+}
+BENCHMARK(BM_ArithmeticAndFormatting);
+
+// Baseline 2: the floor of the window work, seven texts set and the five strokes of an update,
+// with their repaint requests.
+void BM_WindowFloor(benchmark::State &state)
+{
+    QLineEdit *fields[7] = {fMain->eCalFac,  fMain->eHorizontal, fMain->eVertical, fMain->eTotal,
+                            fMain->eHorSens, fMain->eVerSens,    fMain->eTotSens};
+    const QString texts[2] = {QStringLiteral("111.80"), QStringLiteral("111.81")};
+    Canvas &canvas = fMain->iDraw->canvas();
+    const WebLine lines[2][2]
+        = {{entryWebLine(0.5), exitWebLine(1.5)}, {entryWebLine(0.52), exitWebLine(1.5)}};
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        for (QLineEdit *field : fields)
+            field->setText(texts[i & 1]);
+        canvas.setPenColor(Qt::white);
+        strokeLine(canvas, lines[(i + 1) & 1][0]);
+        strokeLine(canvas, lines[(i + 1) & 1][1]);
+        canvas.setPenColor(Qt::black);
+        canvas.ellipse(198, 144, 398, 344);
+        strokeLine(canvas, lines[i & 1][0]);
+        strokeLine(canvas, lines[i & 1][1]);
+    }
+}
+BENCHMARK(BM_WindowFloor);
+
+void BM_SevenTexts(benchmark::State &state)
+{
+    QLineEdit *fields[7] = {fMain->eCalFac,  fMain->eHorizontal, fMain->eVertical, fMain->eTotal,
+                            fMain->eHorSens, fMain->eVerSens,    fMain->eTotSens};
+    const QString texts[2] = {QStringLiteral("111.80"), QStringLiteral("111.81")};
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        for (QLineEdit *field : fields)
+            field->setText(texts[i & 1]);
+    }
+}
+BENCHMARK(BM_SevenTexts);
+
+void BM_FiveStrokes(benchmark::State &state)
+{
+    Canvas &canvas = fMain->iDraw->canvas();
+    const WebLine lines[2][2]
+        = {{entryWebLine(0.5), exitWebLine(1.5)}, {entryWebLine(0.52), exitWebLine(1.5)}};
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        canvas.setPenColor(Qt::white);
+        strokeLine(canvas, lines[(i + 1) & 1][0]);
+        strokeLine(canvas, lines[(i + 1) & 1][1]);
+        canvas.setPenColor(Qt::black);
+        canvas.ellipse(198, 144, 398, 344);
+        strokeLine(canvas, lines[i & 1][0]);
+        strokeLine(canvas, lines[i & 1][1]);
+    }
+}
+BENCHMARK(BM_FiveStrokes);
+
+// What an update in place saves: clearing the bitmap and drawing the whole picture anew.
+void BM_FullRedraw(benchmark::State &state)
+{
+    QImage image(598, 544, QImage::Format_RGB32);
+    Canvas canvas(QSize(598, 544));
+    canvas.setPenWidth(4);
+    int i = 0;
+    for (auto _ : state) {
+        Canvas fresh(QSize(598, 544));
+        fresh.setPenWidth(4);
+        fresh.ellipse(198, 144, 398, 344);
+        strokeLine(fresh, entryWebLine((++i & 1) ? 0.5 : 0.52));
+        strokeLine(fresh, exitWebLine(1.5));
+        fMain->iDraw->update();
+        benchmark::DoNotOptimize(fresh.image().constBits());
+    }
+}
+BENCHMARK(BM_FullRedraw);
+
+// A drag of the entry thumb across all its positions, each through the real change handling.
+void BM_DragEntryThumbStep(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (int position = 0; position <= 360; ++position)
+            fMain->sbEntry->setValue(position);
+    }
+    state.SetItemsProcessed(state.iterations() * 361);
+    state.counters["per_step_us"]
+        = benchmark::Counter(double(state.iterations()) * 361,
+                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DragEntryThumbStep)->Unit(benchmark::kMillisecond);
+
+std::u16string longText(int kind, std::size_t size)
+{
+    switch (kind) {
+    case 0: { // digits
+        std::u16string text(size, u'7');
+        return text;
+    }
+    case 1: { // blanks around a digit
+        std::u16string text(size, u' ');
+        text[size / 2] = u'5';
+        return text;
+    }
+    default: { // a long exponent run: zeros keep the exponent below the cap
+        std::u16string text = u"1e";
+        text.append(size - 3, u'0');
+        text += u'5';
+        return text;
+    }
+    }
+}
+
+void BM_ReadLongText(benchmark::State &state)
+{
+    const std::u16string text = longText(int(state.range(1)), std::size_t(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseDecimal(text, u','));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadLongText)->ArgsProduct({{1 << 10, 1 << 20, 2 << 20}, {0, 1, 2}});
+
+void BM_AngleKeyFilterLongText(benchmark::State &state)
+{
+    const std::u16string text = longText(int(state.range(1)), std::size_t(state.range(0)));
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(isAngleKeyAccepted(text, u'5'));
+        } catch (const std::exception &) { // a run of digits may leave the double range
+        }
+    }
+}
+BENCHMARK(BM_AngleKeyFilterLongText)->ArgsProduct({{1 << 10, 1 << 20, 2 << 20}, {0, 1, 2}});
+
+void BM_NormaliseLongText(benchmark::State &state)
+{
+    const std::u16string text = longText(int(state.range(1)), std::size_t(state.range(0)));
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(normaliseAngle(text, -180, 180));
+        } catch (const std::exception &) {
+        }
+    }
+}
+BENCHMARK(BM_NormaliseLongText)->ArgsProduct({{1 << 10, 1 << 20, 2 << 20}, {0, 1, 2}});
+
+void BM_NormaliseValue(benchmark::State &state)
+{
+    static const std::u16string values[] = {u"45", u"1e300", u"-7e18", u"1.7e308", u"45.5"};
+    const std::u16string &text = values[state.range(0)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(normaliseAngle(text, -180, 180));
+}
+BENCHMARK(BM_NormaliseValue)->DenseRange(0, 4);
+
+class Collector : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> nanoseconds;
+    std::map<std::string, double> perStep;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const double ns = run.GetAdjustedRealTime()
+                * (run.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
+            nanoseconds[run.benchmark_name()] = ns;
+            const auto step = run.counters.find("per_step_us");
+            if (step != run.counters.end())
+                perStep[run.benchmark_name()] = step->second.value;
+        }
+    }
+};
+
+void goal(const char *what, double value, double limit)
+{
+    std::printf("%-64s %8.3f  (goal <= %.2f) %s\n", what, value, limit,
+                value <= limit ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication qtApplication(qtArgc, argv);
+    application = std::make_unique<Application>();
+    createCalculatorWindows(*application);
+    fMain->show();
+
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    auto &t = collector.nanoseconds;
+
+    std::printf("\nRatios\n");
+    if (t.count("BM_Recalculate") && t.count("BM_ArithmeticAndFormatting")
+        && t.count("BM_WindowFloor"))
+        goal("Recalculate / (arithmetic and formatting + window floor)",
+             t["BM_Recalculate"] / (t["BM_ArithmeticAndFormatting"] + t["BM_WindowFloor"]), 1.3);
+    if (t.count("BM_Recalculate") && t.count("BM_FullRedraw"))
+        goal("Recalculate / full redraw", t["BM_Recalculate"] / t["BM_FullRedraw"], 0.5);
+    for (const auto &[name, step] : collector.perStep)
+        goal("drag step of the entry thumb, milliseconds", step * 1e3, 16.7);
+    for (const char *bench :
+         {"BM_ReadLongText", "BM_AngleKeyFilterLongText", "BM_NormaliseLongText"})
+        for (int kind = 0; kind < 3; ++kind) {
+            const std::string one = std::string(bench) + "/1048576/" + std::to_string(kind);
+            const std::string two = std::string(bench) + "/2097152/" + std::to_string(kind);
+            if (t.count(one) && t.count(two)) {
+                const std::string what
+                    = std::string(bench) + " 2 MB / 1 MB, text kind " + std::to_string(kind);
+                goal(what.c_str(), t[two] / t[one], 2.2);
+            }
+        }
+    const char *names[] = {"", "1e300", "-7e18", "1.7e308"};
+    for (int v = 1; v <= 3; ++v) {
+        const std::string key = "BM_NormaliseValue/" + std::to_string(v);
+        if (t.count(key) && t.count("BM_NormaliseValue/0")) {
+            const std::string what = std::string("normalising ") + names[v] + " / normalising 45";
+            goal(what.c_str(), t[key] / t["BM_NormaliseValue/0"], 3.0);
+        }
+        // 45 takes the whole-number path; 45.5 the same decimal path as the huge values.
+        if (t.count(key) && t.count("BM_NormaliseValue/4")) {
+            const std::string what = std::string("normalising ") + names[v] + " / normalising 45.5";
+            goal(what.c_str(), t[key] / t["BM_NormaliseValue/4"], 3.0);
+        }
+    }
+    application.reset();
+    return 0;
+}
