@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace {
 
@@ -16,11 +17,27 @@ bool isCtrlLetter(const QKeyEvent &event)
     return mods == Qt::ControlModifier && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z;
 }
 
+// The field whose edit is in progress: it had the focus last and has not been left. The focus
+// may go to a popup, a box, another window or nowhere and come back; the field is left when the
+// focus arrives at another control of its window, from wherever it comes.
+QPointer<EditField> holder;
+
 } // namespace
 
 EditField::EditField(QWidget *parent)
     : QLineEdit(parent)
 {
+    static const auto watch
+        = QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *, QWidget *now) {
+              EditField *left = holder;
+              if (auto *field = qobject_cast<EditField *>(now))
+                  holder = field;
+              else if (left && now && now->window() == left->window())
+                  holder = nullptr;
+              if (left && now && now != left && now->window() == left->window() && left->m_onExit)
+                  boundary::run(left->m_onExit);
+          });
+    (void)watch;
 }
 
 std::uint16_t EditField::virtualKey(int qtKey)
@@ -138,13 +155,4 @@ void EditField::inputMethodEvent(QInputMethodEvent *event)
     for (QChar c : committed)
         typeCharacter(c.unicode(), nullptr);
     event->accept();
-}
-
-void EditField::focusOutEvent(QFocusEvent *event)
-{
-    QLineEdit::focusOutEvent(event);
-    // By now the application already names the widget that gets the focus.
-    const QWidget *next = QApplication::focusWidget();
-    if (m_onExit && next && next != this && next->window() == window())
-        boundary::run(m_onExit);
 }

@@ -12,8 +12,9 @@
 // (Ctrl+C is 3), so the typed shortcuts reach the filter instead of Qt. Keys without a
 // character keep their editing function, and pastes are not typing.
 //
-// The field is left when the focus moves from it to another control of the same window; the
-// focus going to a popup, a box or another window, or nowhere, is not leaving.
+// The field is left when the focus moves on to another control of the same window; the focus
+// going to a popup, a box, another window or nowhere is not leaving, and the field is left when
+// the focus later arrives at another control of its window, from wherever it comes.
 //
 // Every handler runs inside the handler boundary; one that raises ends the handling of the key
 // (the character is not inserted).
@@ -41,7 +42,6 @@ protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // Runs the filter on one character and inserts it if it passes.

@@ -91,6 +91,7 @@ private slots:
     void failureInsideEnterEndsItWithOneBox();
     void deactivatingIsNotLeaving();
     void leavingALoadFieldRecalculates();
+    void leftWhenTheFocusComesBackToAnotherControl();
 
 private:
     void reset();
@@ -601,6 +602,26 @@ void tst_Entry::leavingALoadFieldRecalculates()
     QCOMPARE(fMain->eHorizontal->text(), u"250.00"_s);
     leave(fMain->eWeight, u"0"_s);
     QCOMPARE(fMain->eVertical->text(), u"250.00"_s);
+}
+
+// The focus went to another window and comes back to another control of the main window, as
+// when a click into an inactive window arrives before its activation.
+void tst_Entry::leftWhenTheFocusComesBackToAnotherControl()
+{
+    fMain->eExit->setFocus(Qt::TabFocusReason);
+    fMain->eExit->setText(u"-90"_s);
+    QWidget other;
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    fMain->ComboBox2->setFocus(Qt::MouseFocusReason); // the window is not active yet
+    QCOMPARE(fMain->eExit->text(), u"-90"_s);
+    fMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fMain));
+    QCOMPARE(QApplication::focusWidget(), fMain->ComboBox2);
+    QCOMPARE(fMain->eExit->text(), u"270"_s);
+    QCOMPARE(fMain->sbExit->value(), 270);
 }
 
 QTEST_MAIN(tst_Entry)
