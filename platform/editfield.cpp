@@ -6,7 +6,6 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QPointer>
 
 namespace {
 
@@ -20,7 +19,8 @@ bool isCtrlLetter(const QKeyEvent &event)
 // The field whose edit is in progress: it had the focus last and has not been left. The focus
 // may go to a popup, a box, another window or nowhere and come back; the field is left when the
 // focus arrives at another control of its window, from wherever it comes.
-QPointer<EditField> holder;
+// Only ever a live field: a field clears it as its destruction begins.
+EditField *holder = nullptr;
 
 } // namespace
 
@@ -29,7 +29,7 @@ EditField::EditField(QWidget *parent)
 {
     static const auto watch
         = QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *, QWidget *now) {
-              EditField *left = holder;
+              EditField *const left = holder;
               if (auto *field = qobject_cast<EditField *>(now))
                   holder = field;
               else if (left && now && now->window() == left->window())
@@ -38,6 +38,12 @@ EditField::EditField(QWidget *parent)
                   boundary::run(left->m_onExit);
           });
     (void)watch;
+}
+
+EditField::~EditField()
+{
+    if (holder == this)
+        holder = nullptr;
 }
 
 std::uint16_t EditField::virtualKey(int qtKey)

@@ -28,6 +28,7 @@ public:
     using ExitHandler = std::function<void()>;
 
     explicit EditField(QWidget *parent = nullptr);
+    ~EditField() override;
 
     void setOnKeyDown(KeyDownHandler handler) { m_onKeyDown = std::move(handler); }
     void setOnKeyPress(KeyPressHandler handler) { m_onKeyPress = std::move(handler); }
