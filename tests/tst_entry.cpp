@@ -4,11 +4,11 @@
 #include "platform/application.h"
 #include "platform/errorbox.h"
 #include "platform/text.h"
+#include "support.h"
 
 #include <QClipboard>
 #include <QMenu>
 #include <QStyleFactory>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -31,19 +31,6 @@ void type(QWidget *widget, QChar c)
 {
     const int key = c.isLetter() && c.unicode() < 0x80 ? c.toUpper().unicode() : c.unicode();
     press(widget, key, {}, QString(c));
-}
-
-QRect partOf(QScrollBar *bar, QStyle::SubControl part)
-{
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = option.sliderValue = bar->sliderPosition();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
 }
 
 QStringList results(TfMain &w)
@@ -276,7 +263,7 @@ void tst_Entry::pageMovesSnap()
 void tst_Entry::clickInTheShaftIsAPageMove()
 {
     fMain->sbEntry->setValue(187);
-    const QRect thumb = partOf(fMain->sbEntry, QStyle::SC_ScrollBarSlider);
+    const QRect thumb = scrollBarPart(fMain->sbEntry, QStyle::SC_ScrollBarSlider);
     QTest::mouseClick(fMain->sbEntry, Qt::LeftButton, {},
                       thumb.center() + QPoint(thumb.width(), 0));
     QCOMPARE(fMain->sbEntry->value(), 195);
@@ -287,7 +274,7 @@ void tst_Entry::clickInTheShaftIsAPageMove()
 void tst_Entry::draggingTheThumbFollowsLive()
 {
     ScrollBar *bar = fMain->sbEntry;
-    const QPoint start = partOf(bar, QStyle::SC_ScrollBarSlider).center();
+    const QPoint start = scrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(bar, Qt::LeftButton, {}, start);
     QStringList before = results(*fMain);
     int last = bar->value();

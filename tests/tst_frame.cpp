@@ -7,12 +7,12 @@
 #include "platform/application.h"
 #include "platform/boundary.h"
 #include "platform/errorbox.h"
+#include "support.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -264,18 +264,7 @@ void tst_Frame::errorBoxEndsAScrollBarDrag()
     fMain->show();
     QVERIFY(QTest::qWaitForWindowActive(fMain));
     QScrollBar *bar = fMain->sbExit;
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    const QPoint at
-        = bar->style()
-              ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SubControl(part), bar)
-              .center();
+    const QPoint at = scrollBarPart(bar, QStyle::SubControl(part)).center();
     QTest::mousePress(bar, Qt::LeftButton, {}, at);
     const bool dragging = bar->isSliderDown();
     boundary::run([] { throw Exception("while the mouse is held"); });

@@ -2,6 +2,7 @@
 #include "core/exceptions.h"
 #include "core/forces.h"
 #include "forms/FormMain.h"
+#include "support.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -36,21 +37,11 @@ void setInputs(TfMain &w, const QString &entry, const QString &exit, const QStri
     w.eWeight->setText(weight);
 }
 
-void stroke(Canvas &canvas, const WebLine &line)
-{
-    canvas.moveTo(int(line.x1), int(line.y1));
-    canvas.lineTo(int(line.x2), int(line.y2));
-}
-
-// The roller picture for two angles, drawn on a new white bitmap.
+// The roller picture for two angles in degrees, drawn on a new white bitmap.
 QImage freshRoller(double entryDegrees, double exitDegrees)
 {
-    Canvas canvas(QSize(598, 544));
-    canvas.setPenWidth(4);
-    canvas.ellipse(198, 144, 398, 344);
-    stroke(canvas, entryWebLine(degreesToRadians(entryDegrees)));
-    stroke(canvas, exitWebLine(degreesToRadians(exitDegrees)));
-    return canvas.image();
+    return freshRoller(entryWebLine(degreesToRadians(entryDegrees)),
+                       exitWebLine(degreesToRadians(exitDegrees)));
 }
 
 const QImage &picture(TfMain &w)

@@ -12,11 +12,11 @@
 #include "platform/application.h"
 #include "platform/errorbox.h"
 #include "platform/text.h"
+#include "support.h"
 
 #include <QClipboard>
 #include <QRegularExpression>
 #include <QStyleFactory>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -26,18 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QImage freshRoller(const WebLine &entry, const WebLine &exit)
-{
-    Canvas canvas(QSize(598, 544));
-    canvas.setPenWidth(4);
-    canvas.ellipse(198, 144, 398, 344);
-    for (const WebLine &line : {entry, exit}) {
-        canvas.moveTo(int(line.x1), int(line.y1));
-        canvas.lineTo(int(line.x2), int(line.y2));
-    }
-    return canvas.image();
-}
 
 // What leaving an angle field writes: "%d" of a whole number, or "%.1lf", inside the bounds.
 bool isNormalised(const QString &text, int lower, int upper)
@@ -118,17 +106,7 @@ QString tst_Monkey::randomText()
 
 void tst_Monkey::dragThumb(ScrollBar *bar)
 {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Horizontal;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = option.sliderValue = bar->value();
-    option.pageStep = bar->pageStep();
-    const QPoint start
-        = bar->style()
-              ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar)
-              .center();
+    const QPoint start = scrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(bar, Qt::LeftButton, {}, start);
     QPoint at = start;
     for (int n = int(random() % 6); n >= 0; --n) {

@@ -2,6 +2,7 @@
 // it prints where the entry thumb is once the window is up, and when the main window is asked
 // to close it prints the field texts and compares a grab of the window, taken from the X server,
 // with a fresh drawing of the roller by the program's own code. Never installed.
+#include "../support.h"
 #include "app/startup.h"
 #include "core/decimal.h"
 #include "core/forces.h"
@@ -12,24 +13,11 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QStyleOptionSlider>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace {
-
-QImage freshRoller(double entryRad, double exitRad)
-{
-    Canvas canvas(QSize(598, 544));
-    canvas.setPenWidth(4);
-    canvas.ellipse(198, 144, 398, 344);
-    for (const WebLine &line : {entryWebLine(entryRad), exitWebLine(exitRad)}) {
-        canvas.moveTo(int(line.x1), int(line.y1));
-        canvas.lineTo(int(line.x2), int(line.y2));
-    }
-    return canvas.image();
-}
 
 double angle(const QLineEdit *field)
 {
@@ -59,7 +47,8 @@ private:
                                  ->grabWindow(fMain->winId(), at.x(), at.y(), 598, 544)
                                  .toImage()
                                  .convertToFormat(QImage::Format_RGB32);
-        const QImage fresh = freshRoller(angle(fMain->eEntry), angle(fMain->eExit));
+        const QImage fresh
+            = freshRoller(entryWebLine(angle(fMain->eEntry)), exitWebLine(angle(fMain->eExit)));
         std::printf("diagram=%s\n", shown == fresh ? "same" : "different");
         std::fflush(stdout);
     }
@@ -74,15 +63,7 @@ int main(int argc, char **argv)
     CloseWatch watch;
     QTimer::singleShot(0, &qtApplication, [&watch] {
         fMain->installEventFilter(&watch);
-        QStyleOptionSlider option;
-        option.initFrom(fMain->sbEntry);
-        option.orientation = Qt::Horizontal;
-        option.minimum = 0;
-        option.maximum = 360;
-        option.sliderPosition = option.sliderValue = fMain->sbEntry->value();
-        option.pageStep = 15;
-        const QRect thumb = fMain->sbEntry->style()->subControlRect(
-            QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, fMain->sbEntry);
+        const QRect thumb = scrollBarPart(fMain->sbEntry, QStyle::SC_ScrollBarSlider);
         const QPoint centre = fMain->sbEntry->mapToGlobal(thumb.center());
         std::printf("thumb=%d %d\nready\n", centre.x(), centre.y());
         std::fflush(stdout);
