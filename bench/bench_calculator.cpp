@@ -73,71 +73,62 @@ void BM_ArithmeticAndFormatting(benchmark::State &state)
 }
 BENCHMARK(BM_ArithmeticAndFormatting);
 
+// The two halves of the window's floor: the seven result texts and the five strokes of an update.
+void setSevenTexts(int i)
+{
+    static QLineEdit *const fields[7]
+        = {fMain->eCalFac,  fMain->eHorizontal, fMain->eVertical, fMain->eTotal,
+           fMain->eHorSens, fMain->eVerSens,    fMain->eTotSens};
+    static const QString texts[2] = {QStringLiteral("111.80"), QStringLiteral("111.81")};
+    for (QLineEdit *field : fields)
+        field->setText(texts[i & 1]);
+}
+
+void strokeFive(int i)
+{
+    static Canvas &canvas = fMain->iDraw->canvas();
+    static const WebLine lines[2][2]
+        = {{entryWebLine(0.5), exitWebLine(1.5)}, {entryWebLine(0.52), exitWebLine(1.5)}};
+    canvas.setPenColor(Qt::white);
+    strokeLine(canvas, lines[(i + 1) & 1][0]);
+    strokeLine(canvas, lines[(i + 1) & 1][1]);
+    canvas.setPenColor(Qt::black);
+    canvas.ellipse(198, 144, 398, 344);
+    strokeLine(canvas, lines[i & 1][0]);
+    strokeLine(canvas, lines[i & 1][1]);
+}
+
 // Baseline 2: the floor of the window work, seven texts set and the five strokes of an update,
 // with their repaint requests.
 void BM_WindowFloor(benchmark::State &state)
 {
-    QLineEdit *fields[7] = {fMain->eCalFac,  fMain->eHorizontal, fMain->eVertical, fMain->eTotal,
-                            fMain->eHorSens, fMain->eVerSens,    fMain->eTotSens};
-    const QString texts[2] = {QStringLiteral("111.80"), QStringLiteral("111.81")};
-    Canvas &canvas = fMain->iDraw->canvas();
-    const WebLine lines[2][2]
-        = {{entryWebLine(0.5), exitWebLine(1.5)}, {entryWebLine(0.52), exitWebLine(1.5)}};
     int i = 0;
     for (auto _ : state) {
-        ++i;
-        for (QLineEdit *field : fields)
-            field->setText(texts[i & 1]);
-        canvas.setPenColor(Qt::white);
-        strokeLine(canvas, lines[(i + 1) & 1][0]);
-        strokeLine(canvas, lines[(i + 1) & 1][1]);
-        canvas.setPenColor(Qt::black);
-        canvas.ellipse(198, 144, 398, 344);
-        strokeLine(canvas, lines[i & 1][0]);
-        strokeLine(canvas, lines[i & 1][1]);
+        setSevenTexts(++i);
+        strokeFive(i);
     }
 }
 BENCHMARK(BM_WindowFloor);
 
 void BM_SevenTexts(benchmark::State &state)
 {
-    QLineEdit *fields[7] = {fMain->eCalFac,  fMain->eHorizontal, fMain->eVertical, fMain->eTotal,
-                            fMain->eHorSens, fMain->eVerSens,    fMain->eTotSens};
-    const QString texts[2] = {QStringLiteral("111.80"), QStringLiteral("111.81")};
     int i = 0;
-    for (auto _ : state) {
-        ++i;
-        for (QLineEdit *field : fields)
-            field->setText(texts[i & 1]);
-    }
+    for (auto _ : state)
+        setSevenTexts(++i);
 }
 BENCHMARK(BM_SevenTexts);
 
 void BM_FiveStrokes(benchmark::State &state)
 {
-    Canvas &canvas = fMain->iDraw->canvas();
-    const WebLine lines[2][2]
-        = {{entryWebLine(0.5), exitWebLine(1.5)}, {entryWebLine(0.52), exitWebLine(1.5)}};
     int i = 0;
-    for (auto _ : state) {
-        ++i;
-        canvas.setPenColor(Qt::white);
-        strokeLine(canvas, lines[(i + 1) & 1][0]);
-        strokeLine(canvas, lines[(i + 1) & 1][1]);
-        canvas.setPenColor(Qt::black);
-        canvas.ellipse(198, 144, 398, 344);
-        strokeLine(canvas, lines[i & 1][0]);
-        strokeLine(canvas, lines[i & 1][1]);
-    }
+    for (auto _ : state)
+        strokeFive(++i);
 }
 BENCHMARK(BM_FiveStrokes);
 
 // What an update in place saves: clearing the bitmap and drawing the whole picture anew.
 void BM_FullRedraw(benchmark::State &state)
 {
-    QImage image(598, 544, QImage::Format_RGB32);
-    Canvas canvas(QSize(598, 544));
-    canvas.setPenWidth(4);
     int i = 0;
     for (auto _ : state) {
         Canvas fresh(QSize(598, 544));
