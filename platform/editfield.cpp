@@ -3,7 +3,6 @@
 #include "platform/boundary.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
