@@ -154,8 +154,5 @@ bool isLoadKeyAccepted(char16_t key)
 
 bool isAngleKeyAccepted(std::u16string_view text, char16_t key)
 {
-    // A NUL typed is its own character, not "nothing appended": it never reads.
-    if (key == 0)
-        return false;
     return TryReadDecimal(text, key).has_value() || key == backspaceKey;
 }

@@ -50,8 +50,9 @@ std::optional<long double> scale(std::uint64_t m, std::int64_t exponent)
 struct Source
 {
     std::u16string_view text;
+    bool hasAppended = false;
     char16_t appended = 0;
-    std::size_t size() const { return text.size() + (appended ? 1 : 0); }
+    std::size_t size() const { return text.size() + (hasAppended ? 1 : 0); }
     char16_t operator[](std::size_t i) const { return i < text.size() ? text[i] : appended; }
 };
 
@@ -156,14 +157,10 @@ long double readFloat(std::u16string_view text)
     return *value;
 }
 
-std::optional<double> TryReadDecimal(std::u16string_view text)
-{
-    return TryReadDecimal(text, 0);
-}
+namespace {
 
-std::optional<double> TryReadDecimal(std::u16string_view text, char16_t appended)
+std::optional<double> tryBothSeparators(const Source &source)
 {
-    const Source source{text, appended};
     DecimalSeparator = u',';
     auto value = rounded(parse(source, DecimalSeparator));
     if (!value) {
@@ -172,4 +169,16 @@ std::optional<double> TryReadDecimal(std::u16string_view text, char16_t appended
     }
     DecimalSeparator = u',';
     return value;
+}
+
+} // namespace
+
+std::optional<double> TryReadDecimal(std::u16string_view text)
+{
+    return tryBothSeparators(Source{text});
+}
+
+std::optional<double> TryReadDecimal(std::u16string_view text, char16_t appended)
+{
+    return tryBothSeparators(Source{text, true, appended});
 }

@@ -27,5 +27,5 @@ long double readFloat(std::u16string_view text);
 
 // Reads with a comma, failing that with a point, as separator; leaves DecimalSeparator a comma.
 std::optional<double> TryReadDecimal(std::u16string_view text);
-// The same for the text with one character appended (none when it is 0), without copying it.
+// The same for the text with one character appended, without copying it.
 std::optional<double> TryReadDecimal(std::u16string_view text, char16_t appended);

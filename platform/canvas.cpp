@@ -61,8 +61,7 @@ void Canvas::lineTo(int x, int y)
         painter.setPen(strokePen(m_penColor, m_penWidth));
         painter.drawLine(m_pos, to);
     }
-    const int margin = m_penWidth / 2 + 2;
-    changed(QRect(m_pos, to).normalized().adjusted(-margin, -margin, margin, margin));
+    changedStroke(QRect(m_pos, to).normalized());
     m_pos = to;
 }
 
@@ -75,8 +74,7 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2)
         painter.setBrush(m_brushColor);
         painter.drawEllipse(bounds);
     }
-    const int margin = m_penWidth / 2 + 2;
-    changed(bounds.toAlignedRect().adjusted(-margin, -margin, margin, margin));
+    changedStroke(bounds.toAlignedRect());
 }
 
 void Canvas::arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
@@ -91,8 +89,7 @@ void Canvas::arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
         painter.setPen(strokePen(m_penColor, m_penWidth));
         painter.drawArc(bounds, int(std::lround(start * 16)), int(std::lround(span * 16)));
     }
-    const int margin = m_penWidth / 2 + 2;
-    changed(bounds.toAlignedRect().adjusted(-margin, -margin, margin, margin));
+    changedStroke(bounds.toAlignedRect());
 }
 
 void Canvas::textOut(int x, int y, const QString &text)
@@ -122,6 +119,13 @@ int Canvas::textHeight(const QString &) const
 void Canvas::setChangeHandler(std::function<void(const QRect &)> handler)
 {
     m_changeHandler = std::move(handler);
+}
+
+// A stroke reaches half the pen's width beyond its path, and a pixel more for rounding.
+void Canvas::changedStroke(const QRect &path)
+{
+    const int margin = m_penWidth / 2 + 2;
+    changed(path.adjusted(-margin, -margin, margin, margin));
 }
 
 void Canvas::changed(const QRect &area)

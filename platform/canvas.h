@@ -47,6 +47,7 @@ public:
     void setChangeHandler(std::function<void(const QRect &)> handler);
 
 private:
+    void changedStroke(const QRect &path);
     void changed(const QRect &area);
 
     QImage m_image;

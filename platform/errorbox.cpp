@@ -78,7 +78,10 @@ void cancelMouseCapture()
     }
     // A press gives the pressed widget an implicit grab that mouseGrabber() does not show; a
     // scroll bar then keeps tracking its thumb or repeating its arrow until it sees a release.
-    // One that holds nothing ignores the release.
+    // One that holds nothing ignores the release; with no button down none holds anything, and
+    // a rejected key (the commonest report) skips the walk over every widget.
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        return;
     const auto widgets = QApplication::allWidgets();
     for (QWidget *widget : widgets) {
         auto *bar = qobject_cast<QScrollBar *>(widget);

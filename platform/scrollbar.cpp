@@ -2,8 +2,6 @@
 
 #include "platform/boundary.h"
 
-#include <algorithm>
-
 ScrollBar::ScrollBar(QWidget *parent)
     : QScrollBar(parent)
 {
@@ -16,7 +14,8 @@ ScrollBar::ScrollBar(QWidget *parent)
 
 void ScrollBar::setPosition(int position)
 {
-    qtCall([&] { setValue(std::clamp(position, minimum(), maximum())); });
+    // The slider keeps the position within its range itself.
+    qtCall([&] { setValue(position); });
 }
 
 void ScrollBar::actionTriggered(int action)
@@ -38,5 +37,5 @@ void ScrollBar::actionTriggered(int action)
     // value follows it once this returns.
     int position = sliderPosition();
     if (boundary::run([&] { m_onScroll(code, position); }) && position != sliderPosition())
-        setSliderPosition(std::clamp(position, minimum(), maximum()));
+        setSliderPosition(position);
 }
