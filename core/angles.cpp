@@ -4,6 +4,7 @@
 #include "core/decimal.h"
 #include "core/format.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -20,23 +21,25 @@ int hexDigit(char16_t c)
     return -1;
 }
 
+// 2^k mod 360 for k >= 3 is 8 × (2^(k-3) mod 45), and 2 has order 12 modulo 45.
+constexpr std::uint64_t powersOfTwoMod45[12] = {1, 2, 4, 8, 16, 32, 19, 38, 31, 17, 34, 23};
+
+std::uint64_t powerOfTwoMod360(int k)
+{
+    return k < 3 ? std::uint64_t(1) << k : 8 * powersOfTwoMod45[(k - 3) % 12];
+}
+
 // fmod(d, 360), exact as fmod is, but without its bit-by-bit loop for huge magnitudes: above
 // 2^53 a double is m × 2^k with whole m and k, and the remainder follows from m and 2^k mod 360.
 double remainder360(double d)
 {
-    const double magnitude = std::fabs(d);
-    if (magnitude < 9007199254740992.0 || !std::isfinite(d))
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    const int biased = int(bits >> 52 & 0x7FF);
+    // From 2^53 on (biased exponent 1023 + 53) and below infinity.
+    if (biased < 1076 || biased == 0x7FF)
         return std::fmod(d, 360.0);
-    int exponent = 0;
-    const double mantissa = std::frexp(magnitude, &exponent);
-    const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
-    std::uint64_t power = 1;
-    std::uint64_t base = 2;
-    for (int k = exponent - 53; k != 0; k >>= 1) {
-        if (k & 1)
-            power = power * base % 360;
-        base = base * base % 360;
-    }
+    const std::uint64_t m = (bits & 0xFFFFFFFFFFFFF) | std::uint64_t(1) << 52;
+    const std::uint64_t power = powerOfTwoMod360(biased - 1075);
     return std::copysign(double(m % 360 * power % 360), d);
 }
 

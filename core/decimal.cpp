@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -22,27 +23,31 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-// m × 10^exponent at extended precision; no value when it leaves the extended range.
-std::optional<long double> scale(std::uint64_t m, std::int64_t exponent)
+// m × 10^exponent at extended precision; false when it leaves the extended range. Values travel
+// by reference rather than in optionals: copying an optional extended value through memory in
+// pieces stalls the processor for longer than the whole reading takes.
+bool scale(std::uint64_t m, std::int64_t exponent, long double &value)
 {
+    value = 0.0L;
     if (m == 0)
-        return 0.0L;
+        return true;
     if (exponent > maxDecimalExponent)
-        return std::nullopt;
-    long double value = static_cast<long double>(m);
+        return false;
     if (exponent < -(maxDecimalExponent + 2 * significantDigits))
-        return 0.0L;
+        return true;
+    value = static_cast<long double>(m);
     const bool divide = exponent < 0;
     std::uint64_t rest = divide ? std::uint64_t(-exponent) : std::uint64_t(exponent);
-    for (int i = 0; rest != 0; ++i, rest >>= 1) {
-        if (rest & 1)
-            value = divide ? value / powersOfTen[i] : value * powersOfTen[i];
+    // The powers for the set bits of the exponent, smallest first; only those bits are visited.
+    for (; rest != 0; rest &= rest - 1) {
+        const long double power = powersOfTen[std::countr_zero(rest)];
+        value = divide ? value / power : value * power;
     }
     if (std::isinf(value))
-        return std::nullopt;
+        return false;
     if (value < LDBL_MIN)
-        return 0.0L;
-    return value;
+        value = 0.0L;
+    return true;
 }
 
 // The text as the parser reads it: a view, optionally with one more character after it, so
@@ -56,18 +61,23 @@ struct Source
     char16_t operator[](std::size_t i) const { return i < text.size() ? text[i] : appended; }
 };
 
-std::optional<long double> parse(const Source &text, char16_t separator);
+// With found given, a point is taken as well as the separator, and found tells which one
+// the text held (0 for neither).
+bool parse(const Source &text, char16_t separator, long double &value, char16_t *found = nullptr);
 
 } // namespace
 
 std::optional<long double> parseDecimal(std::u16string_view text, char16_t separator)
 {
-    return parse(Source{text}, separator);
+    long double value;
+    if (!parse(Source{text}, separator, value))
+        return std::nullopt;
+    return value;
 }
 
 namespace {
 
-std::optional<long double> parse(const Source &text, char16_t separator)
+bool parse(const Source &text, char16_t separator, long double &value, char16_t *found)
 {
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -101,14 +111,16 @@ std::optional<long double> parse(const Source &text, char16_t separator)
 
     while (i < n && isDigit(text[i]))
         digit(text[i++], false);
-    if (i < n && text[i] == separator) {
+    if (i < n && (text[i] == separator || (found && text[i] == u'.'))) {
+        if (found)
+            *found = text[i];
         mantissa = true;
         ++i;
         while (i < n && isDigit(text[i]))
             digit(text[i++], true);
     }
     if (!mantissa)
-        return std::nullopt;
+        return false;
 
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         ++i;
@@ -124,19 +136,18 @@ std::optional<long double> parse(const Source &text, char16_t separator)
     while (i < n && text[i] == u' ')
         ++i;
     if (i != n)
-        return std::nullopt;
+        return false;
 
-    const auto value = scale(m, exponent);
-    if (!value)
-        return std::nullopt;
-    return negative ? -*value : *value;
+    if (!scale(m, exponent, value))
+        return false;
+    if (negative)
+        value = -value;
+    return true;
 }
 
-std::optional<double> rounded(std::optional<long double> value)
+double rounded(long double value)
 {
-    if (!value)
-        return std::nullopt;
-    const double result = static_cast<double>(*value);
+    const double result = static_cast<double>(value);
     if (std::isinf(result))
         throw EOverflow();
     return result;
@@ -146,7 +157,10 @@ std::optional<double> rounded(std::optional<long double> value)
 
 std::optional<double> tryReadFloat(std::u16string_view text)
 {
-    return rounded(parseDecimal(text, DecimalSeparator));
+    long double value;
+    if (!parse(Source{text}, DecimalSeparator, value))
+        return std::nullopt;
+    return rounded(value);
 }
 
 long double readFloat(std::u16string_view text)
@@ -161,14 +175,20 @@ namespace {
 
 std::optional<double> tryBothSeparators(const Source &source)
 {
-    DecimalSeparator = u',';
-    auto value = rounded(parse(source, DecimalSeparator));
-    if (!value) {
-        DecimalSeparator = u'.';
-        value = rounded(parse(source, DecimalSeparator));
+    // One pass does both readings: the separator's place follows from blanks, sign and digits
+    // alone, so a text fails the comma reading and passes the point reading exactly when a
+    // point stands there and the rest reads. Anything else that fails one fails both.
+    long double value;
+    char16_t found = 0;
+    if (!parse(source, u',', value, &found)) {
+        DecimalSeparator = u',';
+        return std::nullopt;
     }
+    // An overflow leaves the separator that the overflowing reading used.
+    DecimalSeparator = found == u'.' ? u'.' : u',';
+    const double result = rounded(value);
     DecimalSeparator = u',';
-    return value;
+    return result;
 }
 
 } // namespace

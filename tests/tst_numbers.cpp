@@ -5,7 +5,11 @@
 
 #include <QTest>
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +49,7 @@ private slots:
     void separatorAfterTryReadDecimal();
     void writing_data();
     void writing();
+    void writingMatchesPrintf();
     void hugeAnglesUseTheExactRemainder_data();
     void hugeAnglesUseTheExactRemainder();
 };
@@ -172,6 +177,9 @@ void tst_Numbers::overflow()
     } catch (const EOverflow &e) {
         QCOMPARE(e.message(), std::string("Floating point overflow"));
     }
+    // An overflow in the point reading leaves the point in place.
+    QVERIFY_THROWS_EXCEPTION(EOverflow, TryReadDecimal(u"1.5e400"));
+    QCOMPARE(DecimalSeparator, u'.');
     // ...but a value beyond the extended range is only rejected.
     QVERIFY(!TryReadDecimal(u"1e4999"));
     // The strict reading keeps the extended value.
@@ -242,6 +250,48 @@ void tst_Numbers::writing()
     QCOMPARE(QString::fromStdString(formatFixed(value, decimals)), text);
 }
 
+// The short way for few decimals must write what printf writes in the C locale, ties and
+// negative zero included, for values of every magnitude.
+void tst_Numbers::writingMatchesPrintf()
+{
+    std::mt19937_64 random(20261216);
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.25,
+                                  -0.75,
+                                  0.125,
+                                  2.5,
+                                  3.5,
+                                  0x1p-1074,
+                                  -0x1p-1022,
+                                  922337203685477580.7,
+                                  922337203685477.5807,
+                                  9223372036854775807.0,
+                                  0x1p63,
+                                  0x1p64,
+                                  std::nextafter(0x1p63, 0.0),
+                                  1.7976931348623157e308};
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(std::bit_cast<double>(random())); // every magnitude
+        // Halves of the last printed unit: exact ties when the denominator is a power of two.
+        values.push_back(double(std::int64_t(random() % 2000000) - 1000000) / 8.0 + 0.0625);
+        values.push_back(std::ldexp(double(random() >> 11), -int(random() % 80)));
+    }
+    for (double value : values) {
+        if (!std::isfinite(value))
+            continue;
+        for (int decimals = 0; decimals <= 6; ++decimals) {
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+            const std::string text = formatFixed(value, decimals);
+            if (text != expected)
+                QFAIL(qPrintable(u"%1 with %2 decimals: %3, printf %4"_s.arg(
+                    QString::number(value, 'g', 17), QString::number(decimals),
+                    QString::fromStdString(text), QString::fromLatin1(expected))));
+        }
+    }
+}
+
 void tst_Numbers::hugeAnglesUseTheExactRemainder_data()
 {
     QTest::addColumn<double>("angle");
@@ -254,6 +304,12 @@ void tst_Numbers::hugeAnglesUseTheExactRemainder_data()
     QTest::newRow("1.7e308") << 1.7e308;
     QTest::newRow("largest double") << 1.7976931348623157e308;
     QTest::newRow("negative largest double") << -1.7976931348623157e308;
+    // Every binary exponent from 2^53 on, with a one-bit, a full and a mixed significand.
+    for (int k = 53; k <= 1023; ++k) {
+        QTest::addRow("2^%d", k) << std::ldexp(1.0, k);
+        QTest::addRow("full significand, 2^%d", k) << -std::ldexp(0x1.fffffffffffffp0, k);
+        QTest::addRow("mixed significand, 2^%d", k) << std::ldexp(0x1.3a5c96f0e2d71p0, k);
+    }
 }
 
 // Above 2^53 the remainder is computed without fmod; it must be the one fmod gives.
