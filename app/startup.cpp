@@ -11,6 +11,8 @@
 #include "platform/text.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,10 +47,12 @@ void reportStartUpFailure(std::exception_ptr error)
 
 QIcon mainIcon()
 {
-    initResources();
     QIcon icon;
-    icon.addFile(QStringLiteral(":/MAINICON.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/MAINICON-128.png"), QSize(128, 128));
+    for (int size : {32, 128}) {
+        const QImage picture = rawPicture(QStringLiteral(":/MAINICON-%1.rgba").arg(size), size);
+        if (!picture.isNull())
+            icon.addPixmap(QPixmap::fromImage(picture));
+    }
     return icon;
 }
 

@@ -4,6 +4,13 @@
 
 namespace {
 const QString liberationSans = QStringLiteral("Liberation Sans");
+
+// Asked once: the font database lists every family it knows to answer.
+bool haveLiberationSans()
+{
+    static const bool have = QFontDatabase::hasFamily(liberationSans);
+    return have;
+}
 } // namespace
 
 QFont designFont()
@@ -20,7 +27,7 @@ QFont resolveFont(const QString &family, int pointSize)
     QFont font(family);
     const QString name = family.trimmed().toLower();
     if (name == u"arial" || name == u"arial black") {
-        if (QFontDatabase::hasFamily(liberationSans))
+        if (haveLiberationSans())
             font.setFamily(liberationSans);
         if (name == u"arial black")
             font.setWeight(QFont::Black);

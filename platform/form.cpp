@@ -146,6 +146,12 @@ private:
 
 } // namespace
 
+FormClient::FormClient(QWidget *parent)
+    : QWidget(parent)
+{
+    setFont(designFont());
+}
+
 void alignToTop(QWidget *child)
 {
     new TopAlignment(child);

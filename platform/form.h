@@ -50,5 +50,16 @@ private:
     QEventLoop *m_modalLoop = nullptr;
 };
 
+// The contents of a form's scrolling client area. It has the form's font from the start: built
+// apart from the form and only then placed in it, its controls would otherwise be made and laid
+// out in the default font first and all over again when it joins the form.
+class FormClient : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FormClient(QWidget *parent = nullptr);
+};
+
 // Keeps a child as wide as its parent and at its top, as a control aligned to the top does.
 void alignToTop(QWidget *child);

@@ -1,6 +1,8 @@
 // Draws the maker's logo (115 x 46 JPEG) and the application icon (32 x 32 and 128 x 128 PNG
-// from the same drawing). Run by hand when the pictures change:
+// from the same drawing), and writes the icons' pixels again as raw RGBA bytes for the program
+// to load without an image reader. Run by hand when the pictures change:
 //   cmake --build build --target draw-pictures && build/resources/draw-pictures resources
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -65,6 +67,17 @@ QImage drawIcon(int size)
     return icon;
 }
 
+// The pixels of the saved PNG, row by row, four bytes each in the order R, G, B, A.
+void writeRaw(const QString &png, const QString &raw)
+{
+    const QImage image = QImage(png).convertToFormat(QImage::Format_RGBA8888);
+    QFile file(raw);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    for (int y = 0; y < image.height(); ++y)
+        file.write(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -76,5 +89,9 @@ int main(int argc, char **argv)
         .convertToFormat(QImage::Format_Indexed8)
         .save(folder + QStringLiteral("/icon-32.png"));
     drawIcon(128).save(folder + QStringLiteral("/icon-128.png"));
+    for (const char *size : {"32", "128"}) {
+        const QString name = folder + QStringLiteral("/icon-") + QLatin1String(size);
+        writeRaw(name + QStringLiteral(".png"), name + QStringLiteral(".rgba"));
+    }
     return 0;
 }

@@ -7,12 +7,16 @@
 #include "platform/application.h"
 #include "platform/boundary.h"
 #include "platform/errorbox.h"
+#include "platform/resources.h"
 #include "support.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -68,6 +72,8 @@ private slots:
     void whatEachExceptionShows();
     void realBox();
     void startUpCreatesTheWindowsInOrder();
+    void iconIsTheInstalledPicture_data();
+    void iconIsTheInstalledPicture();
     void failingCreationHandlerIsReportedAndStartUpGoesOn();
     void failureElsewhereInStartUp_data();
     void failureElsewhereInStartUp();
@@ -198,11 +204,35 @@ void tst_Frame::startUpCreatesTheWindowsInOrder()
     QCOMPARE(results, (QStringList{u"200.00"_s, u"1.00"_s}));
     QCOMPARE(focused, fMain->eEntry);
     QCOMPARE(Application::title(), u"Morvaten Web Tension Calculator"_s);
-    QVERIFY(!fMain->windowIcon().isNull());
+    QCOMPARE(fMain->windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(128, 128)}));
+    // The menu bar's overflow button has its chevron from the program's style.
+    QVERIFY(!QApplication::style()
+                 ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
+                 .pixmap(16, 16)
+                 .isNull());
     QVERIFY(boxes.empty());
     application.reset(); // the windows go in the reverse order of their creation
     QCOMPARE(destroyed, (QStringList{u"dlgTerms"_s, u"dlgAngExp"_s, u"dlgAbout"_s, u"fMain"_s}));
     QVERIFY(!fMain && !dlgAbout && !dlgAngExp && !dlgTerms);
+}
+
+void tst_Frame::iconIsTheInstalledPicture_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("32") << 32;
+    QTest::newRow("128") << 128;
+}
+
+// The window icon is kept as raw pixels; they must be those of the PNG file that is installed.
+void tst_Frame::iconIsTheInstalledPicture()
+{
+    QFETCH(int, size);
+    const QImage installed
+        = QImage(QStringLiteral(WTC_SOURCE_DIR "/resources/icon-%1.png").arg(size))
+              .convertToFormat(QImage::Format_RGBA8888);
+    QVERIFY(!installed.isNull());
+    QCOMPARE(rawPicture(QStringLiteral(":/MAINICON-%1.rgba").arg(size), size), installed);
+    QVERIFY(rawPicture(QStringLiteral(":/MAINICON-%1.rgba").arg(size), size + 1).isNull());
 }
 
 void tst_Frame::failingCreationHandlerIsReportedAndStartUpGoesOn()
