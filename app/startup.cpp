@@ -7,6 +7,7 @@
 #include "forms/FormMain.h"
 #include "platform/application.h"
 #include "platform/errorbox.h"
+#include "platform/fonts.h"
 #include "platform/resources.h"
 #include "platform/text.h"
 
@@ -89,6 +90,7 @@ int runCalculator(int argc, char **argv)
     qtHandler = qInstallMessageHandler(handleQtMessage);
     try {
         // The program takes no command-line arguments, so Qt is given none to read either.
+        const FontConfigWarmUp fontConfig;
         static int qtArgc = 1;
         static char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
         QApplication qtApplication(qtArgc, qtArgv);
