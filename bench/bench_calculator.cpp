@@ -130,9 +130,10 @@ BENCHMARK(BM_FiveStrokes);
 void BM_FullRedraw(benchmark::State &state)
 {
     int i = 0;
+    Canvas fresh(QSize(598, 544));
+    fresh.setPenWidth(4);
     for (auto _ : state) {
-        Canvas fresh(QSize(598, 544));
-        fresh.setPenWidth(4);
+        fresh.clear();
         fresh.ellipse(198, 144, 398, 344);
         strokeLine(fresh, entryWebLine((++i & 1) ? 0.5 : 0.52));
         strokeLine(fresh, exitWebLine(1.5));

@@ -27,20 +27,17 @@ double rayAngle(QPointF centre, int x, int y)
     return std::atan2(centre.y() - y, x - centre.x()) * 180.0 / std::numbers::pi;
 }
 
-// A white bitmap in memory that the kernel hands over in one go: touching fresh memory page by
+// A bitmap in memory that the kernel hands over in one go: touching fresh memory page by
 // page costs a fault for every 4 KiB, which is most of the time of drawing a first picture.
-QImage whiteBitmap(QSize size)
+QImage newBitmap(QSize size)
 {
     const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(std::max(size.height(), 0));
     void *memory = bytes == 0 ? MAP_FAILED
                               : mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (memory == MAP_FAILED) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        return image;
-    }
+    if (memory == MAP_FAILED)
+        return QImage(size, QImage::Format_RGB32);
     QImage image(
         static_cast<uchar *>(memory), size.width(), size.height(), bytesPerLine,
         QImage::Format_RGB32,
@@ -50,19 +47,25 @@ QImage whiteBitmap(QSize size)
             delete mapped;
         },
         new std::pair<void *, std::size_t>(memory, bytes));
-    image.fill(Qt::white);
     return image;
 }
 
 } // namespace
 
 Canvas::Canvas(QSize size, int dotsPerInch)
-    : m_image(whiteBitmap(size))
+    : m_image(newBitmap(size))
     , m_font(resolveFont(m_fontName, m_fontSize))
 {
+    clear();
     const int dotsPerMeter = int(std::lround(dotsPerInch / 0.0254));
     m_image.setDotsPerMeterX(dotsPerMeter);
     m_image.setDotsPerMeterY(dotsPerMeter);
+}
+
+void Canvas::clear()
+{
+    m_image.fill(Qt::white);
+    changed(m_image.rect());
 }
 
 void Canvas::setFontName(const QString &family)

@@ -41,6 +41,9 @@ public:
     int textWidth(const QString &text) const;
     int textHeight(const QString &text) const;
 
+    // Whitens the whole bitmap, as a new canvas is; pen, brush and font stay as they are.
+    void clear();
+
     const QImage &image() const { return m_image; }
 
     // Told the area that each operation changed, so a view can repaint just that.

@@ -44,6 +44,17 @@ private slots:
         QCOMPARE(canvas.image(), white(QSize(30, 20)));
         QCOMPARE(canvas.penColor(), QColor(Qt::black));
         QCOMPARE(canvas.penWidth(), 1);
+
+        // Clearing makes it white again, keeps the pen and reports the whole bitmap.
+        canvas.setPenWidth(3);
+        canvas.moveTo(0, 0);
+        canvas.lineTo(29, 19);
+        QRect reported;
+        canvas.setChangeHandler([&](const QRect &area) { reported |= area; });
+        canvas.clear();
+        QCOMPARE(canvas.image(), white(QSize(30, 20)));
+        QCOMPARE(canvas.penWidth(), 3);
+        QCOMPARE(reported, QRect(0, 0, 30, 20));
     }
 
     void whiteStrokeErasesBlackOne_data()
