@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <utility>
 
@@ -28,26 +29,30 @@ double rayAngle(QPointF centre, int x, int y)
 }
 
 // A bitmap in memory that the kernel hands over in one go: touching fresh memory page by
-// page costs a fault for every 4 KiB, which is most of the time of drawing a first picture.
+// page costs a fault for every 4 KiB, which takes longer than filling the page.
 QImage newBitmap(QSize size)
 {
+    struct Mapping
+    {
+        void *memory;
+        std::size_t bytes;
+    };
     const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
-    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(std::max(size.height(), 0));
-    void *memory = bytes == 0 ? MAP_FAILED
-                              : mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (memory == MAP_FAILED)
+    auto mapping = std::make_unique<Mapping>(
+        Mapping{MAP_FAILED, std::size_t(bytesPerLine) * std::size_t(std::max(size.height(), 0))});
+    if (mapping->bytes != 0)
+        mapping->memory = mmap(nullptr, mapping->bytes, PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapping->memory == MAP_FAILED)
         return QImage(size, QImage::Format_RGB32);
-    QImage image(
-        static_cast<uchar *>(memory), size.width(), size.height(), bytesPerLine,
-        QImage::Format_RGB32,
+    auto *bits = static_cast<uchar *>(mapping->memory);
+    return QImage(
+        bits, size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
         [](void *info) {
-            auto *mapped = static_cast<std::pair<void *, std::size_t> *>(info);
-            munmap(mapped->first, mapped->second);
-            delete mapped;
+            const std::unique_ptr<Mapping> owned(static_cast<Mapping *>(info));
+            munmap(owned->memory, owned->bytes);
         },
-        new std::pair<void *, std::size_t>(memory, bytes));
-    return image;
+        mapping.release());
 }
 
 } // namespace
