@@ -60,8 +60,11 @@ private:
     int overflowBoxes = 0;
     int boxes = 0;
     // A field that has had the focus and not been left yet: the focus is on it, or went to
-    // another window or nowhere, which is not leaving.
+    // another window, a popup or nowhere, which is not leaving.
     bool holding[2] = {false, false};
+    // Left during the event in progress. Followed as the focus moves, not after the event: one
+    // click can leave a field for a combo box and open the box's popup list.
+    bool leftNow[2] = {false, false};
     // Whether the last time the field was left, leaving it raised the overflow error.
     bool leftWithOverflow[2] = {false, false};
 };
@@ -75,6 +78,17 @@ void tst_Monkey::initTestCase()
         ++boxes;
         if (box.text == u"Floating point overflow.")
             ++overflowBoxes;
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        const EditField *fields[2] = {fMain->eEntry, fMain->eExit};
+        for (int i = 0; i < 2; ++i) {
+            if (now == fields[i]) {
+                holding[i] = true;
+            } else if (holding[i] && now && now->window() == fMain) {
+                holding[i] = false;
+                leftNow[i] = true;
+            }
+        }
     });
     fMain->show();
     QVERIFY(QTest::qWaitForWindowActive(fMain));
@@ -233,15 +247,10 @@ void tst_Monkey::randomWalk()
                   (void *)QApplication::activePopupWidget(),
                   (void *)QApplication::activeModalWidget(),
                   qPrintable(fMain->eEntry->text().left(20)));
-        const EditField *fields[2] = {fMain->eEntry, fMain->eExit};
-        const QWidget *now = QApplication::focusWidget();
         for (int i = 0; i < 2; ++i) {
-            if (now == fields[i]) {
-                holding[i] = true;
-            } else if (holding[i] && now && now->window() == fMain) {
-                holding[i] = false;
+            if (leftNow[i])
                 leftWithOverflow[i] = overflowBoxes != overflowBefore;
-            }
+            leftNow[i] = false;
         }
         const QString problem = check();
         QVERIFY2(problem.isEmpty(),
