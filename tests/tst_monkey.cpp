@@ -65,6 +65,7 @@ private:
     // Left during the event in progress. Followed as the focus moves, not after the event: one
     // click can leave a field for a combo box and open the box's popup list.
     bool leftNow[2] = {false, false};
+    QMetaObject::Connection focusWatch;
     // Whether the last time the field was left, leaving it raised the overflow error.
     bool leftWithOverflow[2] = {false, false};
 };
@@ -79,7 +80,7 @@ void tst_Monkey::initTestCase()
         if (box.text == u"Floating point overflow.")
             ++overflowBoxes;
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         const EditField *fields[2] = {fMain->eEntry, fMain->eExit};
         for (int i = 0; i < 2; ++i) {
             if (now == fields[i]) {
@@ -96,6 +97,7 @@ void tst_Monkey::initTestCase()
 
 void tst_Monkey::cleanupTestCase()
 {
+    disconnect(focusWatch); // the windows' destruction moves the focus too
     setErrorBoxPresenter(nullptr);
     application.reset();
 }
