@@ -3,6 +3,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 
 namespace {
 
@@ -26,6 +27,16 @@ public:
             painter->drawLine(QPointF(tip, box.center().y()), QPointF(x, box.bottom()));
         }
         painter->restore();
+    }
+
+    // On a transparent ground: the default leaves the new pixmap as it comes.
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
     }
 
     QIconEngine *clone() const override { return new ChevronEngine; }
