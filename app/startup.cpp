@@ -9,6 +9,7 @@
 #include "platform/errorbox.h"
 #include "platform/fonts.h"
 #include "platform/resources.h"
+#include "platform/style.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -73,6 +74,8 @@ int startUp(Application &application, const std::function<void(Application &)> &
     try {
         application.setTitle(QStringLiteral("Morvaten Web Tension Calculator"));
         application.setIcon(mainIcon());
+        // Before any window: the menu bar asks the style for its chevron when it is made.
+        QApplication::setStyle(new ProgramStyle);
         createWindows(application);
         application.run();
     } catch (...) {

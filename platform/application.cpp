@@ -4,7 +4,6 @@
 #include "platform/boundary.h"
 #include "platform/errorbox.h"
 #include "platform/form.h"
-#include "platform/style.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -20,7 +19,6 @@ Application::Application()
     current = this;
     // Closing the main window ends the program, whatever other window is still open.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setStyle(new ProgramStyle);
     boundary::setReporter(reportException);
 }
 
