@@ -13,7 +13,9 @@
 #include "platform/text.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QPixmap>
 
 #include <cstdio>
@@ -53,6 +55,12 @@ void releaseHeldMessages()
     }
 }
 
+bool waylandPluginInstalled()
+{
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforms"_s);
+    return !platforms.entryList({u"libqwayland*"_s}, QDir::Files).isEmpty();
+}
+
 // Why no window could be opened, as far as the environment tells. Empty where that is not a
 // display: Qt's own messages then say more.
 QString displayProblem()
@@ -62,8 +70,14 @@ QString displayProblem()
         return {};
     const QString x = qEnvironmentVariable("DISPLAY");
     const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
-    const bool triesWayland = platform.contains(u"wayland"_s)
-        || (platform.isEmpty() && qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"_s);
+    // Qt turns to Wayland only when its plugin for it is installed; without it a Wayland session
+    // is reached through X11, and a Wayland named by QT_QPA_PLATFORM is a platform Qt lacks.
+    const bool canWayland = waylandPluginInstalled();
+    if (platform.contains(u"wayland"_s) && !platform.contains(u"xcb"_s) && !canWayland)
+        return {};
+    const bool triesWayland = canWayland
+        && (platform.contains(u"wayland"_s)
+            || (platform.isEmpty() && qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"_s));
     if (triesWayland && !wayland.isEmpty()) {
         return x.isEmpty() ? u"the Wayland display '%1' could not be reached"_s.arg(wayland)
                            : u"neither the Wayland display '%1' nor the X display '%2' could be "

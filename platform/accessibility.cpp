@@ -47,7 +47,9 @@ private:
     int shown(int position) const { return position - bar()->accessibleOffset(); }
 };
 
-// A list to pick from, named by its accessible name, its value the item it shows.
+// A list to pick from, named by its accessible name, its value the item it shows. The item is
+// its description too: AT-SPI carries no value for a list of texts, so a reader would hear only
+// the name.
 class DropDownListAccessible final : public QAccessibleWidget
 {
 public:
@@ -59,6 +61,8 @@ public:
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Value)
+            return box()->currentText();
+        if (type == QAccessible::Description && box()->accessibleDescription().isEmpty())
             return box()->currentText();
         return QAccessibleWidget::text(type);
     }
@@ -192,6 +196,8 @@ private:
 // Asked for each class of an object from the most derived up, before Qt's own factory.
 QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
+    if (className == u"ImageControl")
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
     if (className == u"ScrollBar")
         return new ScrollBarAccessible(static_cast<ScrollBar *>(object));
     if (className == u"QComboBox") {

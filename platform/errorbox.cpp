@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -139,6 +140,21 @@ public:
     }
 
 protected:
+    // The box is modal: minimised by a window manager that offers it a button for that, it would
+    // leave the program waiting for a window nobody can see.
+    void changeEvent(QEvent *event) override
+    {
+        QDialog::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && isMinimized())
+            QTimer::singleShot(0, this, [this] {
+                if (isMinimized() && isVisible()) {
+                    showNormal();
+                    raise();
+                    activateWindow();
+                }
+            });
+    }
+
     void showEvent(QShowEvent *event) override
     {
         QDialog::showEvent(event);

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 
 TForm::TForm(QWidget *parent)
     : QMainWindow(parent)
@@ -28,8 +29,10 @@ void TForm::setBorderStyle(BorderStyle style)
         setWindowFlags((windowFlags() & Qt::WindowStaysOnTopHint) | Qt::Dialog
                        | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         setFixedSize(size());
+        m_fixedSize = true;
     } else {
         setWindowFlags((windowFlags() & Qt::WindowStaysOnTopHint) | Qt::Window);
+        m_fixedSize = false;
     }
 }
 
@@ -80,6 +83,60 @@ void TForm::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     focusFirstTabStop();
+}
+
+bool TForm::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // X11 keeps a window's size in device pixels when it moves to a screen of another density;
+    // the size in logical pixels is set again once the move is through.
+    if (event->type() == QEvent::ScreenChangeInternal && m_density != 0
+        && devicePixelRatioF() != m_density && !m_densityChanging) {
+        m_densityChanging = true;
+        QTimer::singleShot(0, this, [this] { boundary::run([this] { keepLogicalSize(); }); });
+    }
+    return handled;
+}
+
+void TForm::keepLogicalSize()
+{
+    m_densityChanging = false;
+    m_density = devicePixelRatioF();
+    if (m_logicalSize.isEmpty() || size() == m_logicalSize)
+        return;
+    if (m_fixedSize) {
+        // Set apart first: the same fixed size again would not tell the window manager anew.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setFixedSize(m_logicalSize);
+    } else {
+        resize(m_logicalSize);
+    }
+}
+
+void TForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_density == 0)
+        m_density = devicePixelRatioF();
+    // The size a move to another density gives is the platform's, not the user's.
+    if (!m_densityChanging && devicePixelRatioF() == m_density)
+        m_logicalSize = size();
+}
+
+void TForm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // A modal window has no minimise box; where the window manager gives it one anyway, the
+    // window would be hidden with the rest of the program waiting for it.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && isShownModally())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized() && isShownModally()) {
+                showNormal();
+                raise();
+                activateWindow();
+            }
+        });
 }
 
 void TForm::closeEvent(QCloseEvent *event)

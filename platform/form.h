@@ -37,6 +37,11 @@ protected:
     // text selected when it is an edit field.
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // A window moved to a screen of another density keeps its size in logical pixels, as its
+    // controls do; a modal window that the window manager minimises comes back at once.
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
     // Places the window's frame at its designed screen position, where the window manager
     // allows.
@@ -45,7 +50,13 @@ protected:
 private:
     void focusFirstTabStop();
 
+    void keepLogicalSize();
+
     bool m_shown = false;
+    bool m_fixedSize = false;
+    QSize m_logicalSize;
+    qreal m_density = 0;
+    bool m_densityChanging = false;
     int m_modalResult = mrNone;
     QEventLoop *m_modalLoop = nullptr;
 };

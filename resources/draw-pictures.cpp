@@ -5,6 +5,7 @@
 //   cmake --build build --target draw-pictures && build/resources/draw-pictures resources
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -68,6 +69,32 @@ QImage drawIcon(int size)
     return icon;
 }
 
+// The picture in 256 colours or fewer, each pixel exactly its own colour: the table is made from
+// the picture's colours (Qt's default table would dither the flat areas). Fails with more.
+QImage paletted(const QImage &picture)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    QList<QRgb> table;
+    QHash<QRgb, uint> indexOf;
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb colour = argb.pixel(x, y);
+            if (indexOf.contains(colour))
+                continue;
+            if (table.size() == 256)
+                qFatal("the icon has more than 256 colours");
+            indexOf.insert(colour, uint(table.size()));
+            table.append(colour);
+        }
+    }
+    QImage indexed(argb.size(), QImage::Format_Indexed8);
+    indexed.setColorTable(table);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            indexed.setPixel(x, y, indexOf.value(argb.pixel(x, y)));
+    return indexed;
+}
+
 // The pixels of the saved PNG, row by row, four bytes each in the order R, G, B, A.
 void writeRaw(const QString &png, const QString &raw)
 {
@@ -90,7 +117,7 @@ int main(int argc, char **argv)
         const QString name = folder + QStringLiteral("/icon-%1.png").arg(size);
         // The window's own icon is one of 256 colours, as it was designed.
         if (size == 32)
-            drawIcon(size).convertToFormat(QImage::Format_Indexed8).save(name);
+            paletted(drawIcon(size)).save(name);
         else
             drawIcon(size).save(name);
     }

@@ -4,6 +4,7 @@
 #include "forms/FormMain.h"
 #include "platform/application.h"
 #include "platform/form.h"
+#include "platform/imagecontrol.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -93,6 +94,7 @@ void tst_Accessibility::unitBoxes()
     QCOMPARE(unit->role(), QAccessible::ComboBox);
     QCOMPARE(unit->text(QAccessible::Name), name);
     QCOMPARE(unit->text(QAccessible::Value), u"N"_s);
+    QCOMPARE(unit->text(QAccessible::Description), u"N"_s);
     QVERIFY(!unit->state().editable);
     QVERIFY(unit->state().expandable);
 
@@ -242,8 +244,8 @@ void tst_Accessibility::everyControlHasItsOwnName()
         for (QWidget *widget : widgets) {
             const bool control = qobject_cast<QLineEdit *>(widget)
                 || qobject_cast<QComboBox *>(widget) || qobject_cast<QScrollBar *>(widget)
-                || qobject_cast<QAbstractButton *>(widget)
-                || qobject_cast<QPlainTextEdit *>(widget);
+                || qobject_cast<QAbstractButton *>(widget) || qobject_cast<QPlainTextEdit *>(widget)
+                || qobject_cast<ImageControl *>(widget);
             // The scroll bars of the window's own scroll area and of the text boxes are theirs.
             if (!control || !widget->isVisibleTo(form) || widget->objectName().isEmpty())
                 continue;
@@ -253,6 +255,9 @@ void tst_Accessibility::everyControlHasItsOwnName()
             QVERIFY2(!name.isEmpty(), qPrintable(widget->objectName()));
             QVERIFY2(!names.contains(name), qPrintable(widget->objectName() + u" "_s + name));
             names.insert(name);
+            // A picture is a picture to a reader, not an empty filler.
+            if (qobject_cast<ImageControl *>(widget))
+                QCOMPARE(interface->role(), QAccessible::Graphic);
             // What the user cannot change is read only, and not editable as well.
             const auto *line = qobject_cast<QLineEdit *>(widget);
             const auto *box = qobject_cast<QPlainTextEdit *>(widget);

@@ -223,8 +223,12 @@ void tst_Atspi::unitBoxesAreNamedByTheirRows_data()
 void tst_Atspi::unitBoxesAreNamedByTheirRows()
 {
     QFETCH(QString, name);
-    QVERIFY(named(name, u"combo box"_s));
+    const Node *box = named(name, u"combo box"_s);
+    QVERIFY(box);
     QVERIFY(!named(u"N"_s, u"combo box"_s)); // none is named after the item it shows
+    // ... and a reader still hears that item.
+    QCOMPARE(property(box->reference, u"org.a11y.atspi.Accessible"_s, u"Description"_s).toString(),
+             u"N"_s);
 }
 
 void tst_Atspi::angleBarsTellTheAngles_data()
@@ -298,7 +302,7 @@ void tst_Atspi::fieldsSayWhetherTheyCanBeChanged()
 void tst_Atspi::everyControlIsNamed()
 {
     const QStringList controls
-        = {u"text"_s, u"combo box"_s, u"scroll bar"_s, u"push button"_s, u"entry"_s};
+        = {u"text"_s, u"combo box"_s, u"scroll bar"_s, u"push button"_s, u"entry"_s, u"graphic"_s};
     int seen = 0;
     for (const Node &node : std::as_const(nodes)) {
         if (!controls.contains(node.role))
@@ -307,7 +311,8 @@ void tst_Atspi::everyControlIsNamed()
         QVERIFY2(!node.name.isEmpty(),
                  qPrintable(node.role + u" at "_s + node.reference.path.path()));
     }
-    QVERIFY(seen >= 18); // the four inputs, seven results, five unit boxes and two angle bars
+    // The four inputs, seven results, five unit boxes, two angle bars, the diagram and the logo.
+    QVERIFY(seen >= 20);
 }
 
 int main(int argc, char **argv)

@@ -33,6 +33,14 @@ expect "an X display that no server holds" \
 expect "a Wayland desktop without Xwayland" \
   "webtension needs a graphical desktop: DISPLAY is not set, and the program opens its window through X11 (Xwayland on a Wayland desktop)" \
   WAYLAND_DISPLAY=wayland-none
+# A Wayland session: Qt tries Wayland only with its plugin for it, and X11 otherwise.
+if compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland*" >/dev/null; then
+  session="the Wayland display 'wayland-none' could not be reached"
+else
+  session="DISPLAY is not set, and the program opens its window through X11 (Xwayland on a Wayland desktop)"
+fi
+expect "a Wayland session without Xwayland" "webtension needs a graphical desktop: $session" \
+  XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-none
 
 echo "$((checks - failures)) passed, $failures failed"
 [[ $failures == 0 ]]

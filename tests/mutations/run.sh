@@ -14,10 +14,24 @@ pattern=${2:-}
 
 mkdir -p "$work"
 copy=$work/tree
-mkdir -p "$copy"
-# The files git knows of, with their times, so that the copy's build redoes only what changed.
+incoming=$work/incoming
+rm -rf "$incoming"
+mkdir -p "$copy" "$incoming"
+# The files git knows of. Only those whose contents differ from the copy's are copied over, with
+# the time of copying: a copy left mutated by an interrupted run, or older than its build, is then
+# rebuilt, which keeping the files' own times would not do.
 git -C "$root" ls-files -z --cached --others --exclude-standard \
-  | grep -z -v '^build' | tar -C "$root" --null -T - -cf - | tar -xf - -C "$copy"
+  | grep -z -v '^build' | tar -C "$root" --null -T - -cf - | tar -xf - -C "$incoming"
+(cd "$incoming" && find . -type f -print0) | while IFS= read -r -d '' f; do
+  if ! cmp -s "$incoming/$f" "$copy/$f"; then
+    mkdir -p "$(dirname "$copy/$f")"
+    cp "$incoming/$f" "$copy/$f"
+  fi
+done
+(cd "$copy" && find . -type f -print0) | while IFS= read -r -d '' f; do
+  [[ -e $incoming/$f ]] || rm -f "$copy/$f"
+done
+rm -rf "$incoming"
 if [[ ! -f $work/build/build.ninja ]]; then
   cmake -S "$copy" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
