@@ -21,6 +21,10 @@ start_x() {
   unset WAYLAND_DISPLAY
 }
 
+# The texts typed (bash's $'\u...' and xdotool's reading of them) are in the locale's encoding,
+# which in a bare environment is ASCII.
+export LC_ALL=C.UTF-8
+
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "PASS: $*"; }
