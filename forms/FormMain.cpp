@@ -22,6 +22,12 @@ void writeForce(QLineEdit *field, double force)
     field->setText(QString::fromStdString(formatFixed(force, 2)));
 }
 
+void drawRollerCircle(Canvas &canvas)
+{
+    canvas.ellipse(RollerGeometry::left, RollerGeometry::top, RollerGeometry::right,
+                   RollerGeometry::bottom);
+}
+
 void stroke(Canvas &canvas, const WebLine &line)
 {
     canvas.moveTo(truncToInt(line.x1), truncToInt(line.y1));
@@ -265,8 +271,7 @@ void TfMain::DrawRoller()
         canvas.setPenWidth(RollerGeometry::penWidth);
     }
     canvas.setPenColor(Qt::black);
-    canvas.ellipse(RollerGeometry::left, RollerGeometry::top, RollerGeometry::right,
-                   RollerGeometry::bottom);
+    drawRollerCircle(canvas);
 
     const WebLine entry = entryWebLine(EntryRad);
     stroke(canvas, entry);
@@ -289,8 +294,7 @@ void TfMain::redrawAtNewDensity()
     if (!Drawn)
         return;
     canvas.setPenWidth(RollerGeometry::penWidth);
-    canvas.ellipse(RollerGeometry::left, RollerGeometry::top, RollerGeometry::right,
-                   RollerGeometry::bottom);
+    drawRollerCircle(canvas);
     stroke(canvas, lastEntryLine());
     stroke(canvas, lastExitLine());
 }

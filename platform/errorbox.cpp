@@ -23,7 +23,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -140,19 +139,10 @@ public:
     }
 
 protected:
-    // The box is modal: minimised by a window manager that offers it a button for that, it would
-    // leave the program waiting for a window nobody can see.
     void changeEvent(QEvent *event) override
     {
         QDialog::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange && isMinimized())
-            QTimer::singleShot(0, this, [this] {
-                if (isMinimized() && isVisible()) {
-                    showNormal();
-                    raise();
-                    activateWindow();
-                }
-            });
+        keepModalWindowShown(this, event);
     }
 
     void showEvent(QShowEvent *event) override

@@ -127,16 +127,8 @@ void TForm::resizeEvent(QResizeEvent *event)
 void TForm::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // A modal window has no minimise box; where the window manager gives it one anyway, the
-    // window would be hidden with the rest of the program waiting for it.
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && isShownModally())
-        QTimer::singleShot(0, this, [this] {
-            if (isMinimized() && isShownModally()) {
-                showNormal();
-                raise();
-                activateWindow();
-            }
-        });
+    if (isShownModally())
+        keepModalWindowShown(this, event);
 }
 
 void TForm::closeEvent(QCloseEvent *event)
@@ -207,6 +199,19 @@ FormClient::FormClient(QWidget *parent)
     : QWidget(parent)
 {
     setFont(designFont());
+}
+
+void keepModalWindowShown(QWidget *window, QEvent *event)
+{
+    if (event->type() != QEvent::WindowStateChange || !window->isMinimized())
+        return;
+    QTimer::singleShot(0, window, [window] {
+        if (window->isMinimized() && window->isVisible()) {
+            window->showNormal();
+            window->raise();
+            window->activateWindow();
+        }
+    });
 }
 
 void alignToTop(QWidget *child)

@@ -72,5 +72,10 @@ public:
     explicit FormClient(QWidget *parent = nullptr);
 };
 
+// Called with each change event of a modal window: one that the window manager minimised comes
+// back once the change is through. A modal window has no minimise box; where the window manager
+// offers one anyway, the program would be left waiting for a window nobody can see.
+void keepModalWindowShown(QWidget *window, QEvent *event);
+
 // Keeps a child as wide as its parent and at its top, as a control aligned to the top does.
 void alignToTop(QWidget *child);

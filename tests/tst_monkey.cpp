@@ -89,6 +89,13 @@ public:
 
     Model() { recalculate(); }
 
+    void takeCaretFrom(const QLineEdit *edit)
+    {
+        caret = edit->cursorPosition();
+        selectionStart = edit->hasSelectedText() ? edit->selectionStart() : caret;
+        selectionLength = edit->selectionLength();
+    }
+
     // Runs a handler of the window: a failure ends it and is shown in the box.
     template<class Handler> void handle(Handler &&handler)
     {
@@ -430,12 +437,8 @@ void tst_Monkey::typeKey(int key, Qt::KeyboardModifiers modifiers, const QString
 {
     QWidget *target = focus;
     const int field = fieldIndex(target);
-    if (field != noField) {
-        auto *edit = static_cast<QLineEdit *>(target);
-        model.caret = edit->cursorPosition();
-        model.selectionStart = edit->hasSelectedText() ? edit->selectionStart() : model.caret;
-        model.selectionLength = edit->selectionLength();
-    }
+    if (field != noField)
+        model.takeCaretFrom(static_cast<QLineEdit *>(target));
     QTest::sendKeyEvent(QTest::Press, target, Qt::Key(key), text, modifiers);
     QTest::sendKeyEvent(QTest::Release, target, Qt::Key(key), text, modifiers);
     if (field == noField)
@@ -575,10 +578,7 @@ void tst_Monkey::act()
         QApplication::clipboard()->setText(clip);
         const int field = fieldIndex(focus);
         if (field != noField) {
-            auto *edit = static_cast<QLineEdit *>(focus);
-            model.caret = edit->cursorPosition();
-            model.selectionStart = edit->hasSelectedText() ? edit->selectionStart() : model.caret;
-            model.selectionLength = edit->selectionLength();
+            model.takeCaretFrom(static_cast<QLineEdit *>(focus));
             model.paste(field, clip);
         }
         QTest::keyClick(focus, Qt::Key_Insert, Qt::ShiftModifier);

@@ -22,7 +22,18 @@ HOME=$tmp openbox >/dev/null 2>&1 & pids+=($!)
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
 
 QT_SCREEN_SCALE_FACTORS='DUMMY0=1;DUMMY1=2' "$program" >/dev/null 2>"$tmp/err" & pid=$!; pids+=($pid)
-win=$(main_window $pid) || { echo "the main window did not appear"; cat "$tmp/err"; exit 1; }
+# Up to 30 s: a loaded machine starts the server, the window manager and the program slowly.
+for _ in $(seq 600); do
+  xdotool search --onlyvisible --pid $pid --name 'Morvaten Web Tension Calculator' >/dev/null 2>&1 && break
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.05
+done
+win=$(main_window $pid) || {
+  echo "the main window did not appear"
+  kill -0 $pid 2>/dev/null && echo "(the program is running)" || echo "(the program has ended)"
+  cat "$tmp/err"; xwininfo -root -tree | head -30; tail -5 "$tmp/xorg.log"
+  exit 1
+}
 
 size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 # Waits up to 3 s for window $1 to be $2 device pixels large.
