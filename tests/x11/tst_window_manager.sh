@@ -18,22 +18,27 @@ unset WAYLAND_DISPLAY
 xrandr --output DUMMY0 --mode 1280x1024 --pos 0x0
 xrandr --addmode DUMMY1 2048x1536
 xrandr --output DUMMY1 --mode 2048x1536 --pos 1280x0
-HOME=$tmp openbox >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
-
-QT_SCREEN_SCALE_FACTORS='DUMMY0=1;DUMMY1=2' "$program" >/dev/null 2>"$tmp/err" & pid=$!; pids+=($pid)
-# Up to 30 s: a loaded machine starts the server, the window manager and the program slowly.
-for _ in $(seq 600); do
-  xdotool search --onlyvisible --pid $pid --name 'Morvaten Web Tension Calculator' >/dev/null 2>&1 && break
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.05
-done
-win=$(main_window $pid) || {
-  echo "the main window did not appear"
+# The window manager, then the program. openbox now and then leaves the first window mapped
+# under it unmanaged (seen only on loaded machines, in a fresh root); both start again then.
+win=
+for attempt in 1 2 3; do
+  HOME=$tmp openbox >/dev/null 2>&1 & wm=$!; pids+=($wm)
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+  QT_SCREEN_SCALE_FACTORS='DUMMY0=1;DUMMY1=2' "$program" >/dev/null 2>"$tmp/err" & pid=$!; pids+=($pid)
+  for _ in $(seq 300); do
+    xdotool search --onlyvisible --pid $pid --name 'Morvaten Web Tension Calculator' >/dev/null 2>&1 && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.05
+  done
+  win=$(main_window $pid) && break
+  echo "attempt $attempt: the main window did not appear"
   kill -0 $pid 2>/dev/null && echo "(the program is running)" || echo "(the program has ended)"
-  cat "$tmp/err"; xwininfo -root -tree | head -30; tail -5 "$tmp/xorg.log"
-  exit 1
-}
+  cat "$tmp/err"; xwininfo -root -children | head -12
+  kill $pid $wm 2>/dev/null; wait $pid $wm 2>/dev/null
+  xprop -root -remove _NET_SUPPORTING_WM_CHECK # so that the next wait is for the new one
+  win=
+done
+[[ -n $win ]] || exit 1
 
 size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 # Waits up to 3 s for window $1 to be $2 device pixels large.
