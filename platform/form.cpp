@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 TForm::TForm(QWidget *parent)
@@ -91,7 +92,7 @@ bool TForm::event(QEvent *event)
     // X11 keeps a window's size in device pixels when it moves to a screen of another density;
     // the size in logical pixels is set again once the move is through.
     if (event->type() == QEvent::ScreenChangeInternal && m_density != 0
-        && devicePixelRatioF() != m_density && !m_densityChanging) {
+        && screenDensity() != m_density && !m_densityChanging) {
         m_densityChanging = true;
         QTimer::singleShot(0, this, [this] { boundary::run([this] { keepLogicalSize(); }); });
     }
@@ -101,7 +102,7 @@ bool TForm::event(QEvent *event)
 void TForm::keepLogicalSize()
 {
     m_densityChanging = false;
-    m_density = devicePixelRatioF();
+    m_density = screenDensity();
     if (m_logicalSize.isEmpty() || size() == m_logicalSize)
         return;
     if (m_fixedSize) {
@@ -118,10 +119,18 @@ void TForm::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     if (m_density == 0)
-        m_density = devicePixelRatioF();
+        m_density = screenDensity();
     // The size a move to another density gives is the platform's, not the user's.
-    if (!m_densityChanging && devicePixelRatioF() == m_density)
+    if (!m_densityChanging && screenDensity() == m_density)
         m_logicalSize = size();
+}
+
+// The density of the screen the window is on now. Qt 6.8 reports the resize of a move to another
+// screen while the window's own ratio still has the old screen's value; the screen's is new.
+qreal TForm::screenDensity() const
+{
+    const QScreen *now = screen();
+    return now ? now->devicePixelRatio() : devicePixelRatioF();
 }
 
 void TForm::changeEvent(QEvent *event)

@@ -51,6 +51,7 @@ private:
     void focusFirstTabStop();
 
     void keepLogicalSize();
+    qreal screenDensity() const;
 
     bool m_shown = false;
     bool m_fixedSize = false;

@@ -43,7 +43,7 @@ private slots:
 
     void completedHandler()
     {
-        QVERIFY(boundary::run([] {}));
+        QVERIFY(boundary::run([] { return; }));
         QVERIFY(reports.empty());
     }
 

@@ -3,9 +3,10 @@
 # Debian package, then checks what each holds: the files, the icon sizes, the menu entry, the
 # AppStream metadata (appstreamcli), the manual page, the copyright against the About and Terms
 # windows, and the package with lintian, which may report nothing at all.
-# Usage: tst_install.sh BUILD_DIR
+# Usage: tst_install.sh BUILD_DIR PICTURE_DIFF
 set -u
 build=$1
+picture_diff=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -55,6 +56,13 @@ man_sections() {
   done
 }
 
+# The developer is named as AppStream 1.0 has it; the AppStream of Debian 12 (0.16) predates that
+# tag, and its validator tells so with an info, the one it may give.
+predates_developer='^$'
+if [[ $(appstreamcli --version | sed -n 's/.*version: //p') == 0.* ]]; then
+  predates_developer='^I: com.example.webtension:[0-9]*: unknown-tag developer$'
+fi
+
 files() {
   local root_dir=$1 what=$2
   check "$what: the program" "[[ -x $root_dir/bin/webtension ]]"
@@ -65,7 +73,7 @@ files() {
       "[[ \$(png_size $root_dir/share/icons/hicolor/${size}x$size/apps/webtension.png) == ${size}x$size ]]"
   done
   check "$what: the AppStream metadata validates, without even an info" \
-    "appstreamcli validate --no-net --explain $root_dir/$metainfo >$tmp/appstream.log 2>&1 && ! grep -q '^[EWI]:' $tmp/appstream.log || { cat $tmp/appstream.log; false; }"
+    "appstreamcli validate --no-net --explain $root_dir/$metainfo >$tmp/appstream.log 2>&1 && ! grep '^[EWI]:' $tmp/appstream.log | grep -qv \"$predates_developer\" || { cat $tmp/appstream.log; false; }"
   check "$what: the metadata starts the menu entry and shows the main window" \
     "grep -q '<launchable type=\"desktop-id\">webtension.desktop</launchable>' $root_dir/$metainfo && grep -q 'main-window.png</image>' $root_dir/$metainfo"
   local page=$root_dir/share/man/man1/webtension.1.gz
@@ -78,13 +86,14 @@ files() {
   check "$what: nothing but the program's own files" "[[ \$(find $root_dir -type f | wc -l) == 13 ]]"
 }
 
-# The icons are the drawing tool's, as it draws them now.
+# The icons are the drawing tool's, as it draws them now, but for the unit or two that another
+# processor or Qt version moves an antialiased edge by.
 cmake --build "$build" --target draw-pictures >"$tmp/draw.log" 2>&1 || cat "$tmp/draw.log"
 mkdir -p "$tmp/drawn"
 QT_QPA_PLATFORM=offscreen "$build/resources/draw-pictures" "$tmp/drawn" 2>/dev/null
 for size in "${sizes[@]}"; do
   check "the $size x $size icon is the one the drawing tool draws" \
-    "cmp -s $tmp/drawn/icon-$size.png $root/resources/icon-$size.png"
+    "$picture_diff $root/resources/icon-$size.png $tmp/drawn/icon-$size.png"
 done
 
 cmake --install "$build" --prefix "$tmp/prefix" --strip >/dev/null

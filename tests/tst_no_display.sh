@@ -7,6 +7,8 @@ program=$1
 failures=0; checks=0
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# Where libwayland looks for its socket; without it, it prints a line of its own.
+mkdir -m 700 "$tmp/runtime"
 
 # A display number that no X server holds here.
 free=99
@@ -15,7 +17,7 @@ while [[ -e /tmp/.X$free-lock || -e /tmp/.X11-unix/X$free ]]; do free=$((free + 
 expect() {
   local what=$1 message=$2; shift 2
   checks=$((checks + 1))
-  env -i PATH="$PATH" HOME="$tmp" "$@" timeout 20 "$program" \
+  env -i PATH="$PATH" HOME="$tmp" XDG_RUNTIME_DIR="$tmp/runtime" "$@" timeout 20 "$program" \
     >"$tmp/out" 2>"$tmp/err" </dev/null
   local status=$?
   if [[ $status == 0 && ! -s $tmp/out && $(cat "$tmp/err") == "$message" ]]; then

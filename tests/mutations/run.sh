@@ -10,7 +10,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=${1:-/tmp/webtension-mutations}
 pattern=${2:-}
-"$root/scripts/setup" "$root/build" >/dev/null # the packages; the build itself happens in the copy
+"$root/scripts/install-packages" # the build itself happens in the copy
 
 mkdir -p "$work"
 copy=$work/tree
