@@ -86,6 +86,9 @@ public:
     explicit ErrorBoxWindow(const ErrorBoxContent &content)
     {
         setObjectName(QStringLiteral("errorBox"));
+        // A title and a close box, no minimise or maximise box where the desktop heeds it.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowCloseButtonHint);
         setWindowTitle(content.caption);
         setWindowModality(Qt::ApplicationModal);
 
@@ -250,6 +253,7 @@ private:
 void showRealBox(const ErrorBoxContent &content)
 {
     ErrorBoxWindow box(content);
+    makeTransientForMainWindow(&box);
     boundary::EventLoopLevel level;
     box.exec();
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 TForm::TForm(QWidget *parent)
     : QMainWindow(parent)
@@ -49,6 +50,7 @@ int TForm::showModal()
 
     m_modalResult = mrNone;
     setWindowModality(Qt::ApplicationModal);
+    makeTransientForMainWindow(this);
     show();
     raise();
     activateWindow();
@@ -201,16 +203,42 @@ FormClient::FormClient(QWidget *parent)
     setFont(designFont());
 }
 
+void makeTransientForMainWindow(QWidget *window)
+{
+    Application *application = Application::instance();
+    QWidget *main = application ? application->mainForm() : nullptr;
+    if (!main || main == window || !window->isWindow())
+        return;
+    // A window's native handle may be made anew when its flags change, so this is done each
+    // time the window is shown, before it is mapped.
+    window->winId();
+    main->winId();
+    if (window->windowHandle() && main->windowHandle())
+        window->windowHandle()->setTransientParent(main->windowHandle());
+}
+
 void keepModalWindowShown(QWidget *window, QEvent *event)
 {
     if (event->type() != QEvent::WindowStateChange || !window->isMinimized())
         return;
-    QTimer::singleShot(0, window, [window] {
-        if (window->isMinimized() && window->isVisible()) {
+    // Wayland has no request that ends a minimisation, and Qt's Wayland plugin makes the
+    // window normal again at once on its side: the window is mapped anew, as a new one.
+    const bool wayland = QGuiApplication::platformName().startsWith(u"wayland");
+    QTimer::singleShot(0, window, [window, wayland] {
+        if (!window->isVisible())
+            return;
+        if (wayland) {
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            window->hide();
+            makeTransientForMainWindow(window);
+            window->show();
+        } else if (window->isMinimized()) {
             window->showNormal();
-            window->raise();
-            window->activateWindow();
+        } else {
+            return;
         }
+        window->raise();
+        window->activateWindow();
     });
 }
 

@@ -74,8 +74,14 @@ public:
 
 // Called with each change event of a modal window: one that the window manager minimised comes
 // back once the change is through. A modal window has no minimise box; where the window manager
-// offers one anyway, the program would be left waiting for a window nobody can see.
+// offers one anyway (Qt's own title bar on Wayland always draws one), the program would be left
+// waiting for a window nobody can see.
 void keepModalWindowShown(QWidget *window, QEvent *event);
+
+// Ties a modal window's native window to the main window's (WM_TRANSIENT_FOR on X11,
+// xdg_toplevel.set_parent on Wayland), so that the desktop keeps it in front of the main window
+// and never behind it. Who owns the windows does not change.
+void makeTransientForMainWindow(QWidget *window);
 
 // Keeps a child as wide as its parent and at its top, as a control aligned to the top does.
 void alignToTop(QWidget *child);
