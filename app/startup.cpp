@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QPixmap>
@@ -115,8 +116,14 @@ QString displayProblem()
                 reason = shown
                     + u" needs Qt's Wayland plugin (Debian package qt6-wayland), which is not "
                       u"installed"_s;
-            else if (!name.startsWith(u'/') && qEnvironmentVariable("XDG_RUNTIME_DIR").isEmpty())
-                reason = shown + u" could not be reached, as XDG_RUNTIME_DIR is not set"_s;
+            else if (name.startsWith(u'/'))
+                reason = shown + u" could not be reached"_s;
+            else if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+                     runtime.isEmpty())
+                reason = shown + u" could not be reached (XDG_RUNTIME_DIR is not set)"_s;
+            else if (!QFileInfo(runtime).isDir())
+                reason = shown
+                    + u" could not be reached (XDG_RUNTIME_DIR '%1' is no directory)"_s.arg(runtime);
             else
                 reason = shown + u" could not be reached"_s;
         } else {
