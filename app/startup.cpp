@@ -123,7 +123,8 @@ QString displayProblem()
                 reason = shown + u" could not be reached (XDG_RUNTIME_DIR is not set)"_s;
             else if (!QFileInfo(runtime).isDir())
                 reason = shown
-                    + u" could not be reached (XDG_RUNTIME_DIR '%1' is no directory)"_s.arg(runtime);
+                    + u" could not be reached (XDG_RUNTIME_DIR '%1' is no directory)"_s.arg(
+                        runtime);
             else
                 reason = shown + u" could not be reached"_s;
         } else {

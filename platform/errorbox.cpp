@@ -253,9 +253,18 @@ private:
 void showRealBox(const ErrorBoxContent &content)
 {
     ErrorBoxWindow box(content);
-    makeTransientForMainWindow(&box);
+    // Hidden, the box ends its display; one minimised on Wayland is shown again at once.
+    bool again = false;
+    remapWhenMinimised(&box, [&] {
+        again = true;
+        box.hide();
+    });
     boundary::EventLoopLevel level;
-    box.exec();
+    do {
+        again = false;
+        makeTransientForMainWindow(&box);
+        box.exec();
+    } while (again);
 }
 
 } // namespace

@@ -51,6 +51,13 @@ int TForm::showModal()
     m_modalResult = mrNone;
     setWindowModality(Qt::ApplicationModal);
     makeTransientForMainWindow(this);
+    remapWhenMinimised(this, [this] {
+        hide();
+        makeTransientForMainWindow(this);
+        show();
+        raise();
+        activateWindow();
+    });
     show();
     raise();
     activateWindow();
@@ -221,25 +228,35 @@ void keepModalWindowShown(QWidget *window, QEvent *event)
 {
     if (event->type() != QEvent::WindowStateChange || !window->isMinimized())
         return;
-    // Wayland has no request that ends a minimisation, and Qt's Wayland plugin makes the
-    // window normal again at once on its side: the window is mapped anew, as a new one.
-    const bool wayland = QGuiApplication::platformName().startsWith(u"wayland");
-    QTimer::singleShot(0, window, [window, wayland] {
-        if (!window->isVisible())
-            return;
-        if (wayland) {
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-            window->hide();
-            makeTransientForMainWindow(window);
-            window->show();
-        } else if (window->isMinimized()) {
+    QTimer::singleShot(0, window, [window] {
+        if (window->isMinimized() && window->isVisible()) {
             window->showNormal();
-        } else {
-            return;
+            window->raise();
+            window->activateWindow();
         }
-        window->raise();
-        window->activateWindow();
     });
+}
+
+void remapWhenMinimised(QWidget *window, const std::function<void()> &remap)
+{
+    if (!QGuiApplication::platformName().startsWith(u"wayland"))
+        return;
+    window->winId();
+    QWindow *handle = window->windowHandle();
+    if (!handle)
+        return;
+    delete window->findChild<QObject *>(QStringLiteral("minimiseWatch"),
+                                        Qt::FindDirectChildrenOnly);
+    auto *watch = new QObject(window);
+    watch->setObjectName(QStringLiteral("minimiseWatch"));
+    // The plugin tells of the minimisation only by this signal: the window's state is made
+    // normal again at once, with no change event for the widget.
+    QObject::connect(
+        handle, &QWindow::windowStateChanged, watch, [window, watch, remap](Qt::WindowState state) {
+            if (state != Qt::WindowMinimized || !window->isVisible() || !window->isModal())
+                return;
+            QTimer::singleShot(0, watch, [remap] { boundary::run(remap); });
+        });
 }
 
 void alignToTop(QWidget *child)

@@ -8,12 +8,12 @@
 #include "support.h"
 
 #include <QClipboard>
-#include <QInputMethodEvent>
-#include <QTextCharFormat>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -732,8 +732,8 @@ void tst_Entry::keysTypeOnlyWhatTheFilterTakes_data()
         u"2"_s);
     row("Ctrl+Delete does nothing", "eTension", u"12"_s, 0, Qt::Key_Delete, ctrl, u"\x7F"_s,
         u"12"_s);
-    row("Shift+Delete without a selection", "eWeight", u"12"_s, 0, Qt::Key_Delete, shift,
-        u"\x7F"_s, u"12"_s);
+    row("Shift+Delete without a selection", "eWeight", u"12"_s, 0, Qt::Key_Delete, shift, u"\x7F"_s,
+        u"12"_s);
     row("F20, the cut key, does nothing", "eEntry", u"12"_s, -1, Qt::Key_F20, 0, QString(),
         u"12"_s);
     row("Escape", "eEntry", u"12"_s, 2, Qt::Key_Escape, 0, u"\x1B"_s, u"12"_s);
