@@ -348,20 +348,20 @@ void tst_Dialogs::typingIntoAMemoChangesNothing()
 void tst_Dialogs::errorBoxIsTiedToTheMainWindow()
 {
     fMain->eWeight->setFocus(Qt::TabFocusReason);
-    QWidget *box = nullptr;
+    QString box; // the box is gone once showErrorBox returns
     bool transient = false;
     Qt::WindowFlags flags;
     QTimer::singleShot(0, fMain, [&] {
         QTRY_VERIFY(QApplication::activeModalWidget());
-        box = QApplication::activeModalWidget();
-        flags = box->windowFlags();
-        transient = box->windowHandle()
-            && box->windowHandle()->transientParent() == fMain->windowHandle();
-        box->close();
+        QWidget *shown = QApplication::activeModalWidget();
+        box = shown->objectName();
+        flags = shown->windowFlags();
+        transient = shown->windowHandle()
+            && shown->windowHandle()->transientParent() == fMain->windowHandle();
+        shown->close();
     });
     showErrorBox(u"Not a float"_s);
-    QVERIFY(box);
-    QCOMPARE(box->objectName(), u"errorBox"_s);
+    QCOMPARE(box, u"errorBox"_s);
     QVERIFY(transient);
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
