@@ -2,6 +2,8 @@
 // compositor's output window in Xvfb):
 //   xshot WINDOW logos                  prints "X Y" for each place the maker's logo shows whole
 //   xshot WINDOW save X Y W H FILE.png  saves that part of the window
+//   xshot WINDOW same X Y W H           prints "X Y" for each other place that part shows whole
+//   xshot WINDOW edge X Y               prints the first x from X on row Y of another colour
 #include "platform/jpeg.h"
 
 #include <QImage>
@@ -32,6 +34,7 @@ QImage grab(Display *display, Window window)
     return out;
 }
 
+// Whether the picture shows whole at that place.
 bool logoAt(const QImage &shot, const QImage &logo, int left, int top)
 {
     for (int y = 0; y < logo.height(); ++y) {
@@ -69,6 +72,27 @@ int main(int argc, char **argv)
             for (int x = 0; x + logo.width() <= shot.width(); ++x)
                 if (shot.pixel(x, y) == first && logoAt(shot, logo, x, y))
                     std::printf("%d %d\n", x, y);
+        return 0;
+    }
+    if (std::strcmp(argv[2], "same") == 0 && argc == 7) {
+        const QRect area(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                         std::atoi(argv[6]));
+        const QImage part = shot.copy(area);
+        const QRgb first = part.pixel(0, 0);
+        for (int y = 0; y + part.height() <= shot.height(); ++y)
+            for (int x = 0; x + part.width() <= shot.width(); ++x)
+                if (QPoint(x, y) != area.topLeft() && shot.pixel(x, y) == first
+                    && logoAt(shot, part, x, y))
+                    std::printf("%d %d\n", x, y);
+        return 0;
+    }
+    if (std::strcmp(argv[2], "edge") == 0 && argc == 5) {
+        const int y = std::atoi(argv[4]);
+        int x = std::atoi(argv[3]);
+        const QRgb colour = shot.pixel(x, y);
+        while (x < shot.width() && shot.pixel(x, y) == colour)
+            ++x;
+        std::printf("%d\n", x);
         return 0;
     }
     if (std::strcmp(argv[2], "save") == 0 && argc == 8) {
