@@ -137,7 +137,8 @@ if [[ -s $tmp/display ]]; then
   opens() {
     local what=$1 want=$2; shift 2
     checks=$((checks + 1))
-    env -i PATH="$PATH" HOME="$tmp" XDG_RUNTIME_DIR="$tmp/runtime" DISPLAY="$real" "$@" \
+    # In a UTF-8 locale, as on any desktop: Qt 6.8 warns of any other when it starts.
+    env -i PATH="$PATH" HOME="$tmp" LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$tmp/runtime" DISPLAY="$real" "$@" \
       timeout 4 "$program" >"$tmp/out" 2>"$tmp/err" </dev/null
     local status=$?
     if [[ $status == 124 && $(head -n 1 "$tmp/err") == "$want" ]] && ! grep -q '^: ' "$tmp/err" \
