@@ -141,6 +141,20 @@ public:
         m_ok->setFocus(Qt::OtherFocusReason);
     }
 
+    // In the middle of the screen it was made to fit: tied to the main window, the platform would
+    // centre it over that, and a tall box would run off the screen.
+    void centreOnItsScreen()
+    {
+        const QWidget *near = windowToReturnTo();
+        const QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        adjustSize();
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
 protected:
     void changeEvent(QEvent *event) override
     {
@@ -263,6 +277,7 @@ void showRealBox(const ErrorBoxContent &content)
     do {
         again = false;
         makeTransientForMainWindow(&box);
+        box.centreOnItsScreen();
         box.exec();
     } while (again);
 }
