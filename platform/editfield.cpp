@@ -259,6 +259,14 @@ void EditField::endComposition()
         setSelection(kept.start, kept.length);
 }
 
+void EditField::mousePressEvent(QMouseEvent *event)
+{
+    // A click gives up a composition in progress, as leaving does, before it places the caret.
+    if (m_composing)
+        endComposition();
+    QLineEdit::mousePressEvent(event);
+}
+
 void EditField::contextMenuEvent(QContextMenuEvent *event)
 {
     // The menu's items work, but the keys Qt names beside them are typing here and do nothing.

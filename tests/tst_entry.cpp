@@ -596,6 +596,12 @@ void tst_Entry::preeditNeverChangesTheField_data()
     QTest::newRow("a composition given up over a selection")
         << u"eTension"_s << u"100"_s << -1 << QList<ImStep>{pre(u"a"_s), pre(u"ab"_s), pre({})}
         << u"100"_s << u"100"_s;
+    // A click ends the composition where the line edit is concerned: what comes after is typed
+    // at the caret the click placed, not into the selection the composition set aside.
+    QTest::newRow("a composition given up by a click")
+        << u"eWeight"_s << u"100"_s << -1
+        << QList<ImStep>{pre(u"a"_s), ImStep{u"click"_s, {}}, commit(u"7"_s)} << u"7100"_s
+        << QString();
     QTest::newRow("a composition given up at the caret")
         << u"eEntry"_s << u"12"_s << 1 << QList<ImStep>{pre(u"5"_s), pre({})} << u"12"_s
         << QString();
@@ -622,6 +628,12 @@ void tst_Entry::preeditNeverChangesTheField()
     const QStringList shown = results(*fMain);
     for (const ImStep &step : steps) {
         const QString textBefore = edit->text();
+        if (step.preedit == u"click") { // at the start of the text, which it places the caret at
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(1, edit->height() / 2));
+            QCOMPARE(edit->text(), textBefore);
+            QCOMPARE(edit->cursorPosition(), 0);
+            continue;
+        }
         sendImStep(edit, step);
         if (step.commit.isEmpty())
             QCOMPARE(edit->text(), textBefore); // a pre-edit alone changes nothing
