@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QPixmap>
@@ -36,6 +37,7 @@ struct HeldMessage
 {
     QtMsgType type;
     QByteArray category;
+    bool hasCategory; // Qt's errno warnings come without one and are printed without a prefix
     QString text;
 };
 std::vector<HeldMessage> heldMessages;
@@ -50,7 +52,8 @@ void releaseHeldMessages()
 {
     platformStarting = false;
     for (const HeldMessage &held : std::exchange(heldMessages, {})) {
-        const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+        const QMessageLogContext context(nullptr, 0, nullptr,
+                                         held.hasCategory ? held.category.constData() : nullptr);
         passOn(held.type, context, held.text);
     }
 }
@@ -61,33 +64,76 @@ bool waylandPluginInstalled()
     return !platforms.entryList({u"libqwayland*"_s}, QDir::Files).isEmpty();
 }
 
-// Why no window could be opened, as far as the environment tells. Empty where that is not a
-// display: Qt's own messages then say more.
+// The window-system platforms Qt is to try, in order: those QT_QPA_PLATFORM names, or else X11
+// first where there is an X display, then Wayland on a Wayland desktop, then X11.
+QStringList platformsToTry()
+{
+    const QString named = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!named.isEmpty()) {
+        QStringList platforms;
+        for (const QString &entry : named.split(u';', Qt::SkipEmptyParts))
+            platforms << entry.section(u':', 0, 0);
+        return platforms;
+    }
+    // X11 first wherever there is an X display, Xwayland on a Wayland desktop included: only X11
+    // keeps the windows where they are placed and the information windows on top. Qt's own order
+    // puts Wayland first there.
+    const bool x = !qEnvironmentVariable("DISPLAY").isEmpty();
+    const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
+        || qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"_s;
+    QStringList platforms;
+    if (x)
+        platforms << u"xcb"_s;
+    if (wayland)
+        platforms << u"wayland"_s;
+    if (!x)
+        platforms << u"xcb"_s;
+    return platforms;
+}
+
+// Why none of them could open a window, as far as the environment tells. Empty where one of them
+// is not a display: Qt's own messages then say more.
 QString displayProblem()
 {
-    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.contains(u"xcb"_s) && !platform.contains(u"wayland"_s))
-        return {};
+    const QStringList platforms = platformsToTry();
     const QString x = qEnvironmentVariable("DISPLAY");
     const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
-    // Qt turns to Wayland only when its plugin for it is installed; without it a Wayland session
-    // is reached through X11, and a Wayland named by QT_QPA_PLATFORM is a platform Qt lacks.
-    const bool canWayland = waylandPluginInstalled();
-    if (platform.contains(u"wayland"_s) && !platform.contains(u"xcb"_s) && !canWayland)
-        return {};
-    const bool triesWayland = canWayland
-        && (platform.contains(u"wayland"_s)
-            || (platform.isEmpty() && qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"_s));
-    if (triesWayland && !wayland.isEmpty()) {
-        return x.isEmpty() ? u"the Wayland display '%1' could not be reached"_s.arg(wayland)
-                           : u"neither the Wayland display '%1' nor the X display '%2' could be "
-                             u"reached"_s.arg(wayland, x);
+    if (platforms == QStringList{u"xcb"_s} && x.isEmpty() && wayland.isEmpty())
+        return u"neither DISPLAY nor WAYLAND_DISPLAY is set"_s;
+    QStringList reasons;
+    for (const QString &platform : platforms) {
+        QString reason;
+        if (platform == u"xcb"_s) {
+            reason = x.isEmpty() ? u"DISPLAY is not set"_s
+                                 : u"the X display '%1' could not be reached"_s.arg(x);
+        } else if (platform.startsWith(u"wayland"_s)) {
+            // libwayland's own default where WAYLAND_DISPLAY is not set.
+            const QString name = wayland.isEmpty() ? u"wayland-0"_s : wayland;
+            const QString shown = wayland.isEmpty()
+                ? u"the Wayland display 'wayland-0' (WAYLAND_DISPLAY is not set)"_s
+                : u"the Wayland display '%1'"_s.arg(name);
+            if (!waylandPluginInstalled())
+                reason = shown
+                    + u" needs Qt's Wayland plugin (Debian package qt6-wayland), which is not "
+                      u"installed"_s;
+            else if (name.startsWith(u'/'))
+                reason = shown + u" could not be reached"_s;
+            else if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+                     runtime.isEmpty())
+                reason = shown + u" could not be reached (XDG_RUNTIME_DIR is not set)"_s;
+            else if (!QFileInfo(runtime).isDir())
+                reason = shown
+                    + u" could not be reached (XDG_RUNTIME_DIR '%1' is no directory)"_s.arg(
+                        runtime);
+            else
+                reason = shown + u" could not be reached"_s;
+        } else {
+            return {}; // not a display: Qt's own messages say more
+        }
+        if (!reasons.contains(reason))
+            reasons << reason;
     }
-    if (x.isEmpty())
-        return wayland.isEmpty() ? u"neither DISPLAY nor WAYLAND_DISPLAY is set"_s
-                                 : u"DISPLAY is not set, and the program opens its window "
-                                   u"through X11 (Xwayland on a Wayland desktop)"_s;
-    return u"the X display '%1' could not be reached"_s.arg(x);
+    return reasons.join(u", and "_s);
 }
 
 // Without a display Qt ends the process through qFatal; the program still returns 0.
@@ -95,7 +141,8 @@ void handleQtMessage(QtMsgType type, const QMessageLogContext &context, const QS
 {
     if (type != QtFatalMsg) {
         if (platformStarting)
-            heldMessages.push_back({type, QByteArray(context.category), message});
+            heldMessages.push_back(
+                {type, QByteArray(context.category), context.category != nullptr, message});
         else
             passOn(type, context, message);
         return;
@@ -179,8 +226,16 @@ int runCalculator(int argc, char **argv)
     try {
         // The program takes no command-line arguments, so Qt is given none to read either.
         const FontConfigWarmUp fontConfig;
+        // The one exception is the order of the platforms to try, where the user names none.
+        static QByteArray order;
+        static char platformOption[] = "-platform";
         static int qtArgc = 1;
-        static char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+        static char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr, nullptr, nullptr};
+        if (qEnvironmentVariable("QT_QPA_PLATFORM").isEmpty()) {
+            order = platformsToTry().join(u';').toLocal8Bit();
+            qtArgv[qtArgc++] = platformOption;
+            qtArgv[qtArgc++] = order.data();
+        }
         platformStarting = true;
         QApplication qtApplication(qtArgc, qtArgv);
         releaseHeldMessages();

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,12 @@ bool isEditingKey(const QKeyEvent &event)
     case Qt::Key_Delete: return mods == Qt::NoModifier;
     default: return false;
     }
+}
+
+bool isCutKey(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_Delete
+        && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
 }
 
 // A character that goes into the text when its filter lets it through; control characters
@@ -165,6 +172,13 @@ void EditField::keyPressEvent(QKeyEvent *event)
         event->accept(); // the handler swallowed the key
         return;
     }
+    if (isCutKey(*event)) {
+        // Qt's key bindings give Shift+Delete no meaning on every platform; it cuts here as
+        // Ctrl+Insert copies and Shift+Insert pastes.
+        event->accept();
+        cut();
+        return;
+    }
     if (isEditingKey(*event)) {
         QLineEdit::keyPressEvent(event);
         return;
@@ -196,17 +210,61 @@ void EditField::typeCharacter(char32_t key)
 
 void EditField::inputMethodEvent(QInputMethodEvent *event)
 {
-    // A composed text is typing too: each of its characters passes the filter. What the input
-    // method would replace around the caret stays, as no key deletes it.
-    const QString committed = event->commitString();
-    if (committed.isEmpty() && event->replacementLength() == 0) {
-        QLineEdit::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent rest(event->preeditString(), event->attributes());
-    QLineEdit::inputMethodEvent(&rest);
+    // A composed text is typing too: each committed character passes the filter. What the input
+    // method would replace around the caret stays, as no key deletes it. The pre-edit is only
+    // shown: the line edit would delete the selection as soon as one arrives, so the selection
+    // is set aside while it shows and comes back before the commit is typed, or when the
+    // composition is given up.
     event->accept();
-    typeCharacters(committed.toStdU32String());
+    const QString committed = event->commitString();
+    const QString preedit = event->preeditString();
+    if (m_composing && (!committed.isEmpty() || preedit.isEmpty()))
+        endComposition();
+    QPointer<EditField> self(this);
+    if (!committed.isEmpty()) {
+        typeCharacters(committed.toStdU32String());
+        if (!self)
+            return;
+    }
+    if (preedit.isEmpty())
+        return;
+    if (!m_composing) {
+        m_composing = true;
+        m_keptSelection = {selectionStart(), selectionLength(), cursorPosition()};
+        if (m_keptSelection.length > 0)
+            setCursorPosition(m_keptSelection.caret);
+    }
+    // Only how the pre-edit looks and where its own caret is: a selection attribute would move
+    // the field's selection.
+    QList<QInputMethodEvent::Attribute> attributes;
+    for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
+        if (attribute.type != QInputMethodEvent::Selection)
+            attributes << attribute;
+    }
+    QInputMethodEvent shown(preedit, attributes);
+    QLineEdit::inputMethodEvent(&shown);
+}
+
+void EditField::endComposition()
+{
+    m_composing = false;
+    QInputMethodEvent none;
+    QLineEdit::inputMethodEvent(&none);
+    const KeptSelection kept = std::exchange(m_keptSelection, {});
+    if (kept.length <= 0 || kept.start + kept.length > text().size())
+        return;
+    if (kept.caret == kept.start)
+        setSelection(kept.start + kept.length, -kept.length);
+    else
+        setSelection(kept.start, kept.length);
+}
+
+void EditField::mousePressEvent(QMouseEvent *event)
+{
+    // A click gives up a composition in progress, as leaving does, before it places the caret.
+    if (m_composing)
+        endComposition();
+    QLineEdit::mousePressEvent(event);
 }
 
 void EditField::contextMenuEvent(QContextMenuEvent *event)
@@ -222,6 +280,9 @@ void EditField::contextMenuEvent(QContextMenuEvent *event)
 
 void EditField::focusOutEvent(QFocusEvent *event)
 {
+    // A composition that the focus leaves unfinished is given up, as the line edit would.
+    if (m_composing)
+        endComposition();
     // The menu bar only borrows the focus while its menus are worked from the keyboard: the
     // selection stays, so that typing after the menus closed still replaces it.
     if (event->reason() != Qt::MenuBarFocusReason) {

@@ -15,9 +15,11 @@
 // method's commit likewise. Control characters count as typed: Backspace is 8 (with Ctrl 127),
 // Enter 13, Escape 27, Ctrl with a letter its control code (Ctrl+C is 3). Alt or the logo key
 // with a key types nothing (those are the menus' and the desktop's); AltGr characters are
-// ordinary ones. Keys without a character only move the caret, select, copy, paste or delete
-// the character after the caret; every other editing shortcut does nothing. Pastes are not
-// typing. The text has no length limit.
+// ordinary ones. Keys without a character only move the caret, select, copy, paste, cut
+// (Shift+Delete) or delete the character after the caret; every other editing shortcut does
+// nothing. Pastes are not typing. An input method's pre-edit text is shown at the caret but
+// changes neither the text nor the selection until it is committed. The text has no length
+// limit.
 //
 // The field is left when the focus moves on to another control of the same window; the focus
 // going to the menu bar, a popup, a box, another window or nowhere is not leaving, and the field
@@ -51,14 +53,26 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     // Runs the filter on one character and inserts it if it passes.
     void typeCharacter(char32_t key);
     void typeCharacters(const std::u32string &characters);
+    // Takes the pre-edit away and brings back the selection it set aside.
+    void endComposition();
+
+    struct KeptSelection
+    {
+        int start = 0;
+        int length = 0;
+        int caret = 0;
+    };
 
     KeyDownHandler m_onKeyDown;
     KeyPressHandler m_onKeyPress;
     ExitHandler m_onExit;
+    bool m_composing = false;
+    KeptSelection m_keptSelection;
 };

@@ -86,6 +86,9 @@ public:
     explicit ErrorBoxWindow(const ErrorBoxContent &content)
     {
         setObjectName(QStringLiteral("errorBox"));
+        // A title and a close box, no minimise or maximise box where the desktop heeds it.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowCloseButtonHint);
         setWindowTitle(content.caption);
         setWindowModality(Qt::ApplicationModal);
 
@@ -136,6 +139,20 @@ public:
             + std::max(0, grid->verticalSpacing());
         fitMessage(content.caption, besideText, aroundText);
         m_ok->setFocus(Qt::OtherFocusReason);
+    }
+
+    // In the middle of the screen it was made to fit: tied to the main window, the platform would
+    // centre it over that, and a tall box would run off the screen.
+    void centreOnItsScreen()
+    {
+        const QWidget *near = windowToReturnTo();
+        const QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        adjustSize();
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
     }
 
 protected:
@@ -250,8 +267,19 @@ private:
 void showRealBox(const ErrorBoxContent &content)
 {
     ErrorBoxWindow box(content);
+    // Hidden, the box ends its display; one minimised on Wayland is shown again at once.
+    bool again = false;
+    remapWhenMinimised(&box, [&] {
+        again = true;
+        box.hide();
+    });
     boundary::EventLoopLevel level;
-    box.exec();
+    do {
+        again = false;
+        makeTransientForMainWindow(&box);
+        box.centreOnItsScreen();
+        box.exec();
+    } while (again);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 TForm::TForm(QWidget *parent)
     : QMainWindow(parent)
@@ -50,6 +51,14 @@ int TForm::showModal()
 
     m_modalResult = mrNone;
     setWindowModality(Qt::ApplicationModal);
+    makeTransientForMainWindow(this);
+    remapWhenMinimised(this, [this] {
+        hide();
+        makeTransientForMainWindow(this);
+        show();
+        raise();
+        activateWindow();
+    });
     show();
     raise();
     activateWindow();
@@ -210,6 +219,20 @@ FormClient::FormClient(QWidget *parent)
     setFont(designFont());
 }
 
+void makeTransientForMainWindow(QWidget *window)
+{
+    Application *application = Application::instance();
+    QWidget *main = application ? application->mainForm() : nullptr;
+    if (!main || main == window || !window->isWindow())
+        return;
+    // A window's native handle may be made anew when its flags change, so this is done each
+    // time the window is shown, before it is mapped.
+    window->winId();
+    main->winId();
+    if (window->windowHandle() && main->windowHandle())
+        window->windowHandle()->setTransientParent(main->windowHandle());
+}
+
 void keepModalWindowShown(QWidget *window, QEvent *event)
 {
     if (event->type() != QEvent::WindowStateChange || !window->isMinimized())
@@ -221,6 +244,28 @@ void keepModalWindowShown(QWidget *window, QEvent *event)
             window->activateWindow();
         }
     });
+}
+
+void remapWhenMinimised(QWidget *window, const std::function<void()> &remap)
+{
+    if (!QGuiApplication::platformName().startsWith(u"wayland"))
+        return;
+    window->winId();
+    QWindow *handle = window->windowHandle();
+    if (!handle)
+        return;
+    delete window->findChild<QObject *>(QStringLiteral("minimiseWatch"),
+                                        Qt::FindDirectChildrenOnly);
+    auto *watch = new QObject(window);
+    watch->setObjectName(QStringLiteral("minimiseWatch"));
+    // The plugin tells of the minimisation only by this signal: the window's state is made
+    // normal again at once, with no change event for the widget.
+    QObject::connect(
+        handle, &QWindow::windowStateChanged, watch, [window, watch, remap](Qt::WindowState state) {
+            if (state != Qt::WindowMinimized || !window->isVisible() || !window->isModal())
+                return;
+            QTimer::singleShot(0, watch, [remap] { boundary::run(remap); });
+        });
 }
 
 void alignToTop(QWidget *child)

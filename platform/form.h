@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QEventLoop;
 
 // The base of every window: a top-level window with an optional menu bar whose layout comes
@@ -77,6 +79,16 @@ public:
 // back once the change is through. A modal window has no minimise box; where the window manager
 // offers one anyway, the program would be left waiting for a window nobody can see.
 void keepModalWindowShown(QWidget *window, QEvent *event);
+
+// The same on Wayland, where nothing ends a minimisation and Qt's own title bar always has a
+// minimise box: when the modal window is minimised there, `remap` runs (inside the handler
+// boundary) to hide it and show it again as a new window. Nothing elsewhere.
+void remapWhenMinimised(QWidget *window, const std::function<void()> &remap);
+
+// Ties a modal window's native window to the main window's (WM_TRANSIENT_FOR on X11,
+// xdg_toplevel.set_parent on Wayland), so that the desktop keeps it in front of the main window
+// and never behind it. Who owns the windows does not change.
+void makeTransientForMainWindow(QWidget *window);
 
 // Keeps a child as wide as its parent and at its top, as a control aligned to the top does.
 void alignToTop(QWidget *child);

@@ -4,12 +4,14 @@
 #include "forms/DBTerms.h"
 #include "forms/FormMain.h"
 #include "platform/application.h"
+#include "platform/errorbox.h"
 #include "platform/jpeg.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -58,6 +60,7 @@ private slots:
     void eachWindowThroughItsMenuItem_data();
     void eachWindowThroughItsMenuItem();
     void typingIntoAMemoChangesNothing();
+    void errorBoxIsTiedToTheMainWindow();
 
 private:
     std::unique_ptr<Application> application;
@@ -298,11 +301,15 @@ void tst_Dialogs::eachWindowThroughItsMenuItem()
     QWidget *dialog = nullptr;
     QWidget *focused = nullptr;
     bool openAfterEscape = false;
+    bool transient = false;
     QTimer::singleShot(0, fMain, [&] {
         dialog = QApplication::activeModalWidget();
         QTRY_VERIFY(dialog && QApplication::focusWidget()
                     && QApplication::focusWidget()->window() == dialog);
         focused = QApplication::focusWidget();
+        // Tied to the main window, so that the desktop never puts it behind it.
+        transient = dialog->windowHandle() && fMain->windowHandle()
+            && dialog->windowHandle()->transientParent() == fMain->windowHandle();
         QTest::keyClick(focused, Qt::Key_Escape);
         openAfterEscape = dialog->isVisible();
         QTest::keyClick(focused, Qt::Key(closeKey));
@@ -315,6 +322,7 @@ void tst_Dialogs::eachWindowThroughItsMenuItem()
     QCOMPARE(dialog->objectName(), window);
     QCOMPARE(focused, dialog->findChild<QPushButton *>(u"bOk"_s));
     QVERIFY(openAfterEscape);
+    QVERIFY(transient);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(QApplication::focusWidget(), fMain->eWeight);
 }
@@ -333,6 +341,33 @@ void tst_Dialogs::typingIntoAMemoChangesNothing()
     });
     dlgTerms->showModal();
     QCOMPARE(dlgTerms->mTerms->toPlainText(), before);
+}
+
+// The error box is modal like the information windows: tied to the main window, with a title and
+// a close box but no minimise or maximise box.
+void tst_Dialogs::errorBoxIsTiedToTheMainWindow()
+{
+    fMain->eWeight->setFocus(Qt::TabFocusReason);
+    QString box; // the box is gone once showErrorBox returns
+    bool transient = false;
+    Qt::WindowFlags flags;
+    QTimer::singleShot(0, fMain, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget *shown = QApplication::activeModalWidget();
+        box = shown->objectName();
+        flags = shown->windowFlags();
+        transient = shown->windowHandle()
+            && shown->windowHandle()->transientParent() == fMain->windowHandle();
+        shown->close();
+    });
+    showErrorBox(u"Not a float"_s);
+    QCOMPARE(box, u"errorBox"_s);
+    QVERIFY(transient);
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QTRY_COMPARE(QApplication::focusWidget(), fMain->eWeight);
 }
 
 QTEST_MAIN(tst_Dialogs)

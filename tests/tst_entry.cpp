@@ -9,9 +9,11 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -75,6 +77,10 @@ private slots:
     void pastingIsNotTyping();
     void contextMenuPasteAndNoExit();
     void composedTextPassesTheFilter();
+    void preeditNeverChangesTheField_data();
+    void preeditNeverChangesTheField();
+    void shiftDeleteCuts_data();
+    void shiftDeleteCuts();
     void keysTypeOnlyWhatTheFilterTakes_data();
     void keysTypeOnlyWhatTheFilterTakes();
     void longTextsRoundTrip_data();
@@ -524,6 +530,161 @@ void tst_Entry::composedTextPassesTheFilter()
     QCOMPARE(field->text(), u"123"_s);
 }
 
+namespace {
+
+// What an input method sends, in order: a pre-edit text to show (its caret at its end, drawn
+// underlined, as Qt's Wayland text-input and IBus send it), or a commit. Wayland's text-input
+// sends a commit with the pre-edit that follows it in one event; IBus sends a commit alone, and
+// an empty pre-edit when the composition is given up.
+struct ImStep
+{
+    QString preedit;
+    QString commit;
+};
+
+void sendImStep(QWidget *widget, const ImStep &step)
+{
+    QList<QInputMethodEvent::Attribute> attributes;
+    if (!step.preedit.isEmpty()) {
+        QTextCharFormat underlined;
+        underlined.setFontUnderline(true);
+        attributes << QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0,
+                                                   int(step.preedit.size()), underlined)
+                   << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
+                                                   int(step.preedit.size()), 1);
+    }
+    QInputMethodEvent event(step.preedit, attributes);
+    if (!step.commit.isEmpty())
+        event.setCommitString(step.commit);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<ImStep>)
+
+void tst_Entry::preeditNeverChangesTheField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("caret"); // -1: the whole text selected, the caret at its end
+    QTest::addColumn<QList<ImStep>>("steps");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("selected"); // what is selected afterwards
+
+    const auto pre = [](const QString &text) { return ImStep{text, {}}; };
+    const auto commit = [](const QString &text) { return ImStep{{}, text}; };
+    QTest::newRow("rejected letters over a selection (IBus)")
+        << u"eTension"_s << u"100"_s << -1
+        << QList<ImStep>{pre(u"a"_s), pre(u"an"_s), commit(u"an"_s)} << u"100"_s << u"100"_s;
+    QTest::newRow("rejected letters over a selection (Wayland)")
+        << u"eTension"_s << u"100"_s << -1
+        << QList<ImStep>{pre(u"a"_s), pre(u"an"_s), ImStep{{}, u"an"_s}} << u"100"_s << u"100"_s;
+    QTest::newRow("accepted digits replace the selection")
+        << u"eWeight"_s << u"100"_s << -1
+        << QList<ImStep>{pre(u"7"_s), pre(u"78"_s), commit(u"78"_s)} << u"78"_s << QString();
+    QTest::newRow("one rejected, one accepted, at the caret")
+        << u"eTension"_s << u"100"_s << 1 << QList<ImStep>{pre(u"x"_s), commit(u"x9"_s)}
+        << u"1900"_s << QString();
+    QTest::newRow("an angle: the sign after the digit rejected")
+        << u"eEntry"_s << u"0"_s << -1 << QList<ImStep>{pre(u"3"_s), commit(u"3-"_s)} << u"3"_s
+        << QString();
+    QTest::newRow("a commit with the next pre-edit in one event (Wayland)")
+        << u"eExit"_s << u"90"_s << -1
+        << QList<ImStep>{pre(u"4"_s), ImStep{u"5"_s, u"4"_s}, commit(u"5"_s)} << u"45"_s
+        << QString();
+    QTest::newRow("a composition given up over a selection")
+        << u"eTension"_s << u"100"_s << -1 << QList<ImStep>{pre(u"a"_s), pre(u"ab"_s), pre({})}
+        << u"100"_s << u"100"_s;
+    // A click ends the composition where the line edit is concerned: what comes after is typed
+    // at the caret the click placed, not into the selection the composition set aside.
+    QTest::newRow("a composition given up by a click")
+        << u"eWeight"_s << u"100"_s << -1
+        << QList<ImStep>{pre(u"a"_s), ImStep{u"click"_s, {}}, commit(u"7"_s)} << u"7100"_s
+        << QString();
+    QTest::newRow("a composition given up at the caret")
+        << u"eEntry"_s << u"12"_s << 1 << QList<ImStep>{pre(u"5"_s), pre({})} << u"12"_s
+        << QString();
+}
+
+// The field shows the pre-edit without changing its text or selection; only committed
+// characters reach the filter, one at a time, and a cancelled composition leaves all as it was.
+void tst_Entry::preeditNeverChangesTheField()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(int, caret);
+    QFETCH(QList<ImStep>, steps);
+    QFETCH(QString, after);
+    QFETCH(QString, selected);
+
+    auto *edit = fMain->findChild<EditField *>(field);
+    edit->setFocus(Qt::TabFocusReason);
+    edit->setText(before);
+    if (caret < 0)
+        edit->selectAll();
+    else
+        edit->setCursorPosition(caret);
+    const QStringList shown = results(*fMain);
+    for (const ImStep &step : steps) {
+        const QString textBefore = edit->text();
+        if (step.preedit == u"click") { // at the start of the text, which it places the caret at
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(1, edit->height() / 2));
+            QCOMPARE(edit->text(), textBefore);
+            QCOMPARE(edit->cursorPosition(), 0);
+            continue;
+        }
+        sendImStep(edit, step);
+        if (step.commit.isEmpty())
+            QCOMPARE(edit->text(), textBefore); // a pre-edit alone changes nothing
+    }
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(edit->selectedText(), selected);
+    if (after == before && caret >= 0)
+        QCOMPARE(edit->cursorPosition(), caret);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(results(*fMain), shown);
+    QVERIFY(boxes.empty());
+    // The field goes on as after typing: a key still replaces what is selected.
+    const int at = edit->cursorPosition();
+    type(edit, u'5');
+    QCOMPARE(edit->text(), selected.isEmpty() ? QString(after).insert(at, u'5') : u"5"_s);
+}
+
+void tst_Entry::shiftDeleteCuts_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("left"); // the field's text once Tab has left it
+    QTest::newRow("entry") << u"eEntry"_s << u"14"_s;
+    QTest::newRow("exit") << u"eExit"_s << u"14"_s;
+    QTest::newRow("tension") << u"eTension"_s << u"14"_s;
+    QTest::newRow("weight") << u"eWeight"_s << u"14"_s;
+}
+
+// Shift+Delete cuts as Ctrl+Insert copies: the selection goes to the clipboard and leaves the
+// field, and the edit stays pending until the field is left.
+void tst_Entry::shiftDeleteCuts()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, left);
+    QApplication::clipboard()->setText(u"unchanged"_s);
+    auto *edit = fMain->findChild<EditField *>(field);
+    edit->setFocus(Qt::TabFocusReason);
+    edit->setText(u"1234"_s);
+    edit->setSelection(1, 2);
+    const QStringList shown = results(*fMain);
+    press(edit, Qt::Key_Delete, Qt::ShiftModifier, u"\x7F"_s);
+    QCOMPARE(edit->text(), u"14"_s);
+    QCOMPARE(edit->cursorPosition(), 1);
+    QCOMPARE(QApplication::clipboard()->text(), u"23"_s);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(results(*fMain), shown);
+    press(edit, Qt::Key_Tab);
+    QCOMPARE(edit->text(), left);
+    QVERIFY(results(*fMain) != shown);
+    QVERIFY(boxes.empty());
+}
+
 void tst_Entry::keysTypeOnlyWhatTheFilterTakes_data()
 {
     QTest::addColumn<QString>("field");
@@ -583,7 +744,7 @@ void tst_Entry::keysTypeOnlyWhatTheFilterTakes_data()
         u"2"_s);
     row("Ctrl+Delete does nothing", "eTension", u"12"_s, 0, Qt::Key_Delete, ctrl, u"\x7F"_s,
         u"12"_s);
-    row("Shift+Delete does not cut", "eWeight", u"12"_s, -1, Qt::Key_Delete, shift, u"\x7F"_s,
+    row("Shift+Delete without a selection", "eWeight", u"12"_s, 0, Qt::Key_Delete, shift, u"\x7F"_s,
         u"12"_s);
     row("F20, the cut key, does nothing", "eEntry", u"12"_s, -1, Qt::Key_F20, 0, QString(),
         u"12"_s);

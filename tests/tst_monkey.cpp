@@ -166,6 +166,13 @@ public:
             text[field].remove(caret, 1);
     }
 
+    // Shift+Delete cuts: the selection leaves the field; without one nothing happens.
+    void cut(int field)
+    {
+        if (selectionLength > 0)
+            text[field].remove(selectionStart, selectionLength), caret = selectionStart;
+    }
+
     void paste(int field, const QString &clip)
     {
         if (selectionLength > 0)
@@ -453,6 +460,8 @@ void tst_Monkey::typeKey(int key, Qt::KeyboardModifiers modifiers, const QString
     }
     if (key == Qt::Key_Delete && !(modifiers & ~Qt::KeypadModifier))
         model.deleteAfterCaret(field);
+    if (key == Qt::Key_Delete && (modifiers & ~Qt::KeypadModifier) == Qt::ShiftModifier)
+        model.cut(field);
     for (char32_t c : Model::typed(key, modifiers, text))
         model.type(field, c);
 }

@@ -6,6 +6,7 @@
 #include "../number_model.h"
 #include "../support.h"
 #include "app/startup.h"
+#include "forms/DBAbout.h"
 #include "forms/FormMain.h"
 #include "platform/application.h"
 
@@ -51,7 +52,11 @@ private:
                                  .toImage()
                                  .convertToFormat(QImage::Format_RGB32);
         const QImage fresh = expected::roller(1, degrees(fMain->eEntry), degrees(fMain->eExit));
-        std::printf("diagram=%s\n", shown == fresh ? "same" : "different");
+        // Wayland lets no client read the screen.
+        std::printf("diagram=%s\n",
+                    shown.isNull()       ? "unavailable"
+                        : shown == fresh ? "same"
+                                         : "different");
         std::fflush(stdout);
     }
 };
@@ -67,6 +72,12 @@ int main(int argc, char **argv)
         fMain->installEventFilter(&watch);
         const QRect thumb = scrollBarPart(fMain->sbEntry, QStyle::SC_ScrollBarSlider);
         const QPoint centre = fMain->sbEntry->mapToGlobal(thumb.center());
+        // Where the logo is in the main window and in About, for tests that find the windows
+        // on the screen by it.
+        const QPoint mainLogo = fMain->panelLogo->mapTo(fMain, QPoint());
+        const QPoint aboutLogo = dlgAbout->imLogo->mapTo(dlgAbout, QPoint());
+        std::printf("logos=%d %d %d %d\n", mainLogo.x(), mainLogo.y(), aboutLogo.x(),
+                    aboutLogo.y());
         std::printf("thumb=%d %d\nready\n", centre.x(), centre.y());
         std::fflush(stdout);
     });

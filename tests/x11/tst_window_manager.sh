@@ -60,6 +60,10 @@ xdotool key --delay 60 alt+h a
 about=
 for _ in $(seq 100); do about=$(window_titled $pid About) && break; sleep 0.05; done
 [[ -n $about ]] || { fail "the About window did not appear"; exit 1; }
+# Tied to the main window, so that the window manager keeps it in front of it.
+transient=$(xprop -id "$about" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
+[[ $((transient)) == "$win" ]] && pass "About is transient for the main window" \
+  || fail "About is transient for '$transient', not the main window $(printf '0x%x' "$win")"
 expect_size "$about" 361x288 "About on the monitor of density 1"
 xdotool windowmove --sync "$about" 1700 300
 expect_size "$about" 722x576 "About moved to the monitor of density 2"
