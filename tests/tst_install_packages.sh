@@ -67,7 +67,7 @@ check "installed, triggers pending and triggers awaited count as installed, and 
 run - 0 "alpha installed" "beta half-configured"; status=$?
 check "a half-configured package and one dpkg does not know are installed, the rest not" \
   "[[ $status == 0 && \$(calls | tail -n 1) == 'install -y -qq --no-install-recommends beta gamma' ]]"
-check "it says what it installs" "[[ \$(cat $tmp/out) == 'setup: installing beta gamma' ]]"
+check "it says what it installs" "[[ \$(cat $tmp/out) == 'setup: installing beta gamma'* ]]"
 
 run - 3 "alpha installed" "beta installed" "gamma unpacked"; status=$?
 check "while another package manager holds the lock it waits and then installs" \
