@@ -1,13 +1,21 @@
 #include "platform/accessibility.h"
 
+#include "platform/form.h"
+#include "platform/imagecontrol.h"
 #include "platform/scrollbar.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QDialog>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -47,15 +55,61 @@ private:
     int shown(int position) const { return position - bar()->accessibleOffset(); }
 };
 
+// The list of a drop-down list, once it opens, tells a reader which of its items has the focus,
+// as it does when the focus moves from one to another: Orca would otherwise say only how many
+// items the list holds.
+class ShownItemFocus final : public QObject
+{
+public:
+    explicit ShownItemFocus(QAbstractItemView *list)
+        : QObject(list)
+        , m_list(list)
+    {
+        list->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_list && event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, this, [this] {
+                const QModelIndex current = m_list->currentIndex();
+                if (!m_list->hasFocus() || !current.isValid())
+                    return;
+                QAccessibleEvent focus(m_list, QAccessible::Focus);
+                focus.setChild(current.row());
+                QAccessible::updateAccessibility(&focus);
+            });
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView *m_list;
+};
+
 // A list to pick from, named by its accessible name, its value the item it shows. The item is
-// its description too: AT-SPI carries no value for a list of texts, so a reader would hear only
-// the name.
-class DropDownListAccessible final : public QAccessibleWidget
+// its description and its text too: AT-SPI carries no value for a list of texts, Orca leaves out
+// a description found in the name ("N" in "Web tension unit"), and where the list has no selection
+// interface for a reader to find the selected item (Qt 6.4), Orca reads the box's text.
+class DropDownListAccessible final : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
     explicit DropDownListAccessible(QComboBox *box)
         : QAccessibleWidget(box, QAccessible::ComboBox)
     {
+        // A reader takes the value from the list's selected item, which Qt's list leaves
+        // unselected until the list is first opened.
+        selectShownItem(box);
+        QObject::connect(box, &QComboBox::currentIndexChanged, box,
+                         [box] { selectShownItem(box); });
+        new ShownItemFocus(box->view());
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
     }
 
     QString text(QAccessible::Text type) const override
@@ -98,15 +152,53 @@ public:
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
+    // The item shown, as text that can be read but not selected.
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QString text(int start, int end) const override
+    {
+        return box()->currentText().mid(start, end - start);
+    }
+    int characterCount() const override { return int(box()->currentText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        const int length = characterCount();
+        *start = offset < 0 || offset > length ? -1 : 0;
+        *end = offset < 0 || offset > length ? -1 : length;
+        return {};
+    }
+
 private:
     QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+
+    static void selectShownItem(QComboBox *box)
+    {
+        QItemSelectionModel *selection = box->view()->selectionModel();
+        const QModelIndex shown
+            = box->model()->index(box->currentIndex(), box->modelColumn(), box->rootModelIndex());
+        if (selection && shown.isValid())
+            selection->select(shown, QItemSelectionModel::ClearAndSelect);
+    }
 };
 
-// A field the user reads and may select in, but cannot change.
-class ReadOnlyFieldAccessible final : public QAccessibleWidget, public QAccessibleTextInterface
+// A single-line field: a result the user reads and may select in but cannot change, or an input.
+// Its text is one run without attributes, so that a reader that builds what it says from the runs
+// hears all of it; Qt's own line-edit interface (6.4 and 6.8 alike) reports an empty run at every
+// offset, and Orca then drops the text's last character.
+class LineFieldAccessible final : public QAccessibleWidget,
+                                  public QAccessibleTextInterface,
+                                  public QAccessibleEditableTextInterface
 {
 public:
-    explicit ReadOnlyFieldAccessible(QLineEdit *field)
+    explicit LineFieldAccessible(QLineEdit *field)
         : QAccessibleWidget(field, QAccessible::EditableText)
     {
     }
@@ -115,6 +207,8 @@ public:
     {
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface && !field()->isReadOnly())
+            return static_cast<QAccessibleEditableTextInterface *>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
@@ -128,7 +222,8 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = true;
+        state.readOnly = field()->isReadOnly();
+        state.editable = !field()->isReadOnly();
         state.selectableText = true;
         return state;
     }
@@ -182,20 +277,96 @@ public:
         const QPoint local = field()->mapFromGlobal(point);
         return field()->rect().contains(local) ? field()->cursorPositionAt(local) : -1;
     }
-    void scrollToSubstring(int, int) override { }
+    void scrollToSubstring(int start, int end) override
+    {
+        field()->setCursorPosition(end);
+        field()->setCursorPosition(start);
+    }
     QString attributes(int offset, int *start, int *end) const override
     {
-        *start = *end = offset;
+        // No attributes anywhere: the run is the whole text, at its end too.
+        const int length = characterCount();
+        if (offset < 0 || offset > length) {
+            *start = *end = -1;
+            return {};
+        }
+        *start = 0;
+        *end = length;
         return {};
+    }
+
+    // An input's text changed by a reader, as Qt's own interface changes it.
+    void deleteText(int start, int end) override
+    {
+        field()->setText(field()->text().remove(start, end - start));
+    }
+    void insertText(int offset, const QString &text) override
+    {
+        field()->setText(field()->text().insert(offset, text));
+    }
+    void replaceText(int start, int end, const QString &text) override
+    {
+        field()->setText(field()->text().replace(start, end - start, text));
     }
 
 private:
     QLineEdit *field() const { return static_cast<QLineEdit *>(widget()); }
 };
 
+// A window of the program. One with a dialog frame (the Help windows) is a dialog to a reader,
+// which reads what it shows when it opens: the lines of its text boxes and what its drawn
+// pictures show. The frame is asked each time, as the window may be read before it has it.
+class FormAccessible final : public QAccessibleWidget
+{
+public:
+    explicit FormAccessible(TForm *form)
+        : QAccessibleWidget(form, QAccessible::Window)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return isDialog() ? QAccessible::Dialog : QAccessible::Window;
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Description && isDialog()
+            && widget()->accessibleDescription().isEmpty())
+            return shown();
+        return QAccessibleWidget::text(type);
+    }
+
+private:
+    bool isDialog() const { return widget()->windowFlags().testFlag(Qt::Dialog); }
+
+    QString shown() const
+    {
+        QStringList texts, pictures;
+        const auto children = widget()->findChildren<QWidget *>();
+        for (const QWidget *child : children) {
+            if (!child->isVisibleTo(widget()))
+                continue;
+            if (const auto *box = qobject_cast<const QPlainTextEdit *>(child))
+                texts << box->toPlainText().trimmed();
+            else if (qobject_cast<const ImageControl *>(child)
+                     && !child->accessibleDescription().isEmpty())
+                pictures << child->accessibleName() + u": "_s + child->accessibleDescription();
+        }
+        texts.removeAll(QString());
+        return (texts + pictures).join(u'\n');
+    }
+};
+
 // Asked for each class of an object from the most derived up, before Qt's own factory.
 QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
+    if (className == u"TForm")
+        return new FormAccessible(static_cast<TForm *>(object));
+    // The error box is read as a message box: an alert named by its caption, the message its
+    // description.
+    if (className == u"QDialog" && object->objectName() == u"errorBox")
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::AlertMessage);
     if (className == u"ImageControl")
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
     if (className == u"ScrollBar")
@@ -205,11 +376,8 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
         if (!box->isEditable())
             return new DropDownListAccessible(box);
     }
-    if (className == u"QLineEdit") {
-        auto *field = static_cast<QLineEdit *>(object);
-        if (field->isReadOnly())
-            return new ReadOnlyFieldAccessible(field);
-    }
+    if (className == u"QLineEdit")
+        return new LineFieldAccessible(static_cast<QLineEdit *>(object));
     return nullptr;
 }
 

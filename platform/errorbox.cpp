@@ -113,6 +113,7 @@ public:
         m_message->setPalette(palette);
         m_message->document()->setDocumentMargin(0);
         m_text = content.text;
+        setAccessibleDescription(m_text); // what a reader says with the caption
         m_message->setPlainText(m_text.size() > longMessage ? QString() : m_text);
 
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
