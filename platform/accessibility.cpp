@@ -15,11 +15,65 @@
 #include <QStyleOptionFrame>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class ScrollBarAccessible final : public QAccessibleWidget, public QAccessibleValueInterface
+// A text that a reader reads as it stands but cannot select or change: one run without
+// attributes over all of it.
+class PlainText : public QAccessibleTextInterface
+{
+public:
+    virtual QString plainText() const = 0;
+    // The control the text stands on; its characters share its width in turn, so that a reader
+    // that looks for the text on the screen (Orca's flat review) finds it there.
+    virtual const QWidget *shownOn() const = 0;
+
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QString text(int start, int end) const override { return plainText().mid(start, end - start); }
+    int characterCount() const override { return int(plainText().size()); }
+    QRect characterRect(int offset) const override
+    {
+        const int length = characterCount();
+        if (offset < 0 || offset >= length)
+            return {};
+        const QWidget *on = shownOn();
+        const int left = on->width() * offset / length;
+        const int right = on->width() * (offset + 1) / length;
+        return {on->mapToGlobal(QPoint(left, 0)), QSize(std::max(1, right - left), on->height())};
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QWidget *on = shownOn();
+        const QPoint local = on->mapFromGlobal(point);
+        if (!on->rect().contains(local) || characterCount() == 0)
+            return -1;
+        return local.x() * characterCount() / std::max(1, on->width());
+    }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        const int length = characterCount();
+        *start = offset < 0 || offset > length ? -1 : 0;
+        *end = offset < 0 || offset > length ? -1 : length;
+        return {};
+    }
+};
+
+// An angle bar. Orca reads a bar in flat review by its role and a percentage of its own making
+// (the value over the range, which for -180 to 180 says 8 percent at 30), never by its name; a
+// text it reads as it stands, so the bar's text says its name, its value and its unit.
+class ScrollBarAccessible final : public QAccessibleWidget,
+                                  public QAccessibleValueInterface,
+                                  public PlainText
 {
 public:
     explicit ScrollBarAccessible(ScrollBar *bar)
@@ -31,14 +85,28 @@ public:
     {
         if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface *>(this);
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
+    using PlainText::text;
+    using QAccessibleWidget::text;
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Value)
             return QString::number(shown(bar()->value()));
         return QAccessibleWidget::text(type);
+    }
+
+    const QWidget *shownOn() const override { return widget(); }
+    // "Entry angle, 30 degrees"
+    QString plainText() const override
+    {
+        QString said = text(QAccessible::Name) + u", "_s + text(QAccessible::Value);
+        if (!bar()->accessibleUnit().isEmpty())
+            said += u' ' + bar()->accessibleUnit();
+        return said;
     }
 
     QVariant currentValue() const override { return shown(bar()->value()); }
@@ -91,7 +159,7 @@ private:
 // its description and its text too: AT-SPI carries no value for a list of texts, Orca leaves out
 // a description found in the name ("N" in "Web tension unit"), and where the list has no selection
 // interface for a reader to find the selected item (Qt 6.4), Orca reads the box's text.
-class DropDownListAccessible final : public QAccessibleWidget, public QAccessibleTextInterface
+class DropDownListAccessible final : public QAccessibleWidget, public PlainText
 {
 public:
     explicit DropDownListAccessible(QComboBox *box)
@@ -152,29 +220,8 @@ public:
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
-    // The item shown, as text that can be read but not selected.
-    void selection(int, int *start, int *end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override { }
-    void removeSelection(int) override { }
-    void setSelection(int, int, int) override { }
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override { }
-    QString text(int start, int end) const override
-    {
-        return box()->currentText().mid(start, end - start);
-    }
-    int characterCount() const override { return int(box()->currentText().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
-    void scrollToSubstring(int, int) override { }
-    QString attributes(int offset, int *start, int *end) const override
-    {
-        const int length = characterCount();
-        *start = offset < 0 || offset > length ? -1 : 0;
-        *end = offset < 0 || offset > length ? -1 : length;
-        return {};
-    }
+    QString plainText() const override { return box()->currentText(); }
+    const QWidget *shownOn() const override { return widget(); }
 
 private:
     QComboBox *box() const { return static_cast<QComboBox *>(widget()); }

@@ -180,6 +180,11 @@ void tst_Accessibility::angleBars()
     QCOMPARE(value->minimumValue().toInt(), lowest);
     QCOMPARE(value->maximumValue().toInt(), highest);
     QCOMPARE(value->minimumStepSize().toInt(), 1);
+    // Its text, which a reader reads in flat review, says its name, its angle and the unit.
+    QAccessibleTextInterface *text = angle->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()),
+             (entry ? u"Entry angle, "_s : u"Exit angle, "_s) + field + u" degrees"_s);
 }
 
 void tst_Accessibility::aReaderMovesAnAngleBar_data()

@@ -256,6 +256,13 @@ def walk(mark):
     check(not numbers_shown(start, shown), "start-up says no number the window does not show: "
           + " ".join(numbers_shown(start, shown)))
 
+    # Flat review, a line up from the entry angle's field, reads the bar above it by its name
+    # and its angle.
+    spoken = say("KP_Home", until="degrees")
+    report("flat review, the line above Entry", spoken)
+    check(any("Entry angle, 0 degrees" in s for s in spoken),
+          "flat review reads the entry angle bar: Entry angle, 0 degrees")
+
     # Tab through every stop and back again.
     for name, text in tab_stops[1:] + tab_stops[:1]:
         spoken = say("Tab", until=name)
