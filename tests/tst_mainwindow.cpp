@@ -393,12 +393,12 @@ void tst_MainWindow::longResultsShowTheirStart()
     TfMain &w = *window;
     auto *shown = w.findChild<QLineEdit *>(field);
     QVERIFY(shown);
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "%.2f", force);
+    // Written as printf writes it in the C locale, whatever the process's locale is.
+    const QString expected = QString::asprintf("%.2f", force);
     for (int write = 0; write < 2; ++write) {
         setInputs(w, u"180"_s, u"15"_s, u"123456789012345"_s, u"100"_s);
         w.Recalculate();
-        QCOMPARE(shown->text(), QString::fromLatin1(expected));
+        QCOMPARE(shown->text(), expected);
         QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) > shown->width());
         shown->grab(); // lays the text out in the field as a paint does
         // The character at the left edge of the text area is the first, the minus sign.

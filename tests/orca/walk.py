@@ -88,7 +88,8 @@ terms_lines = [
 
 # --- What Orca says -------------------------------------------------------------------------
 
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?:\{[^\n]*\})?\r?\n", re.S)
+# An utterance, then the voice it was said in ({...} or [{...}]), which Orca's versions write apart.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?:[\[{][^\n]*)?\r?\n", re.S)
 
 # Orca writes its log through a buffer that it flushes only when full, so a file would show an
 # utterance long after it was made. On a terminal the buffer goes out line by line: Orca's log
