@@ -1,5 +1,6 @@
 #include "platform/accessibility.h"
 
+#include "platform/boundary.h"
 #include "platform/form.h"
 #include "platform/imagecontrol.h"
 #include "platform/scrollbar.h"
@@ -139,19 +140,22 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_list && event->type() == QEvent::FocusIn) {
-            QTimer::singleShot(0, this, [this] {
-                const QModelIndex current = m_list->currentIndex();
-                if (!m_list->hasFocus() || !current.isValid())
-                    return;
-                QAccessibleEvent focus(m_list, QAccessible::Focus);
-                focus.setChild(current.row());
-                QAccessible::updateAccessibility(&focus);
-            });
+            QTimer::singleShot(0, this, [this] { boundary::run([this] { tellFocusedItem(); }); });
         }
         return false;
     }
 
 private:
+    void tellFocusedItem()
+    {
+        const QModelIndex current = m_list->currentIndex();
+        if (!m_list->hasFocus() || !current.isValid())
+            return;
+        QAccessibleEvent focus(m_list, QAccessible::Focus);
+        focus.setChild(current.row());
+        QAccessible::updateAccessibility(&focus);
+    }
+
     QAbstractItemView *m_list;
 };
 
@@ -169,7 +173,7 @@ public:
         // unselected until the list is first opened.
         selectShownItem(box);
         QObject::connect(box, &QComboBox::currentIndexChanged, box,
-                         [box] { selectShownItem(box); });
+                         [box] { boundary::run([box] { selectShownItem(box); }); });
         new ShownItemFocus(box->view());
     }
 

@@ -88,8 +88,36 @@ terms_lines = [
 
 # --- What Orca says -------------------------------------------------------------------------
 
-# An utterance, then the voice it was said in ({...} or [{...}]), which Orca's versions write apart.
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?:[\[{][^\n]*)?\r?\n", re.S)
+# An utterance: a line "SPEECH OUTPUT: '...'" with the voice it was said in ({...} or [{...}],
+# as Orca's versions write it) at its end; an utterance of several lines goes on in lines that
+# Orca indents by 18 blanks.
+MARKER = "SPEECH OUTPUT: '"
+VOICE = re.compile(r"'\s*\[?\{[^{}]*\}\]?\s*$")
+
+
+def utterances_in(text):
+    said, record = [], None
+    for line in text.split("\n"):
+        line = line.rstrip("\r")
+        if record is not None and line.startswith(" " * 18):
+            record.append(line[18:])
+            continue
+        if record is not None:
+            said.append(record)
+            record = None
+        if MARKER in line:
+            record = [line.split(MARKER, 1)[1]]
+            if VOICE.search(record[0]):  # said in one line: what follows is another record's
+                said.append(record)
+                record = None
+    if record is not None:
+        said.append(record)
+    out = []
+    for lines in said:
+        utterance = VOICE.sub("'", "\n".join(lines))
+        out.append(utterance[:-1] if utterance.endswith("'") else utterance)
+    return out
+
 
 # Orca writes its log through a buffer that it flushes only when full, so a file would show an
 # utterance long after it was made. On a terminal the buffer goes out line by line: Orca's log
@@ -125,7 +153,7 @@ def whole_log():
 
 def utterances_since(mark):
     text = whole_log()
-    return [m.group(1) for m in SPOKEN.finditer(text, mark)], len(text)
+    return utterances_in(text[mark:]), len(text)
 
 
 def log_length():
@@ -224,7 +252,7 @@ def main():
     orca = subprocess.Popen(["orca", "--debug-file=" + os.ttyname(log_slave)],
                             stdout=open(os.path.join(work, "orca.out"), "w"),
                             stderr=subprocess.STDOUT)
-    deadline = time.monotonic() + 60
+    deadline = time.monotonic() + 90
     while time.monotonic() < deadline and not utterances_since(0)[0]:
         time.sleep(0.3)
     if not utterances_since(0)[0]:
@@ -328,7 +356,14 @@ def walk(mark):
     for keys, title, lines in [(("alt+h", "e"), "Angle Entry", angle_lines),
                                (("alt+h", "a"), "About", None),
                                (("alt+h", "t"), "Terms", terms_lines)]:
-        spoken = say(*keys, until="Ok push button", settle=1.5)
+        # The menu opens once the main window has the keyboard again; a press that comes before
+        # that reaches nothing, and is made again.
+        for _ in range(3):
+            menu = say(keys[0], until="Angle explanation", limit=6)
+            if heard(menu, "Angle explanation"):
+                break
+            say("Escape")
+        spoken = say(keys[1], until="Ok push button", settle=1.5)
         report(title + " opened", spoken)
         joined = " ".join(" ".join(spoken).split())
         check(heard(spoken, title), "%s says its title" % title)
@@ -350,8 +385,9 @@ def walk(mark):
         report(title + " closed", spoken)
 
     # A rejected key is not announced: nothing is said but Orca's own echo of the key.
+    click("Weight", "text")
     spoken = say("x", settle=2)
-    report("x typed in a number field", spoken)
+    report("x typed in the weight", spoken)
     check(all(s.strip().lower() in ("x", "") for s in spoken),
           "a rejected key is heard only as Orca's echo of it")
 
