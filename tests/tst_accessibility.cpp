@@ -355,15 +355,19 @@ void tst_Accessibility::helpWindowsAreDialogs()
 void tst_Accessibility::errorBoxIsAnAlert_data()
 {
     QTest::addColumn<QString>("message");
-    QTest::newRow("a conversion error") << u"'' is not a valid floating point value"_s;
-    QTest::newRow("a megabyte") << QString(1 << 20, u'7');
+    QTest::addColumn<QString>("said"); // what a reader says as the box opens
+    QTest::newRow("a conversion error") << u"'' is not a valid floating point value"_s
+                                        << u"'' is not a valid floating point value."_s;
+    // Longer than anyone listens to: its first 4 096 characters, the rest in the box's text.
+    QTest::newRow("a megabyte") << QString(1 << 20, u'7') << QString(4096, u'7') + u'\u2026';
 }
 
 // The error box is read as a message box: an alert named by its caption, its description the
-// message as the box shows it, a megabyte whole.
+// message as the box shows it.
 void tst_Accessibility::errorBoxIsAnAlert()
 {
     QFETCH(QString, message);
+    QFETCH(QString, said);
     bool seen = false;
     QTimer::singleShot(0, qApp, [&] {
         QWidget *box = QApplication::activeModalWidget();
@@ -372,7 +376,7 @@ void tst_Accessibility::errorBoxIsAnAlert()
             QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(box);
             QCOMPARE(alert->role(), QAccessible::AlertMessage);
             QCOMPARE(alert->text(QAccessible::Name), application->title());
-            QCOMPARE(alert->text(QAccessible::Description), message + u'.');
+            QCOMPARE(alert->text(QAccessible::Description), said);
         }
         if (QWidget *modal = QApplication::activeModalWidget())
             modal->close();

@@ -13,6 +13,10 @@ import time
 import tty
 
 import pyatspi
+from gi.repository import Atspi
+
+# A megabyte put into a field takes its time with the reader listening.
+Atspi.set_timeout(120000, 120000)
 
 program, work = sys.argv[1], sys.argv[2]
 log_path = os.path.join(work, "orca.log")
@@ -229,16 +233,18 @@ def accessible(name, role):
     return None
 
 
-def click(name, role, until=None):
+def click(name, role, until=None, right_end=False, limit=15):
     target = accessible(name, role)
     if not target:
         return None
     box = target.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     x, y = box.x + box.width // 2, box.y + box.height // 2
+    if right_end:  # a scroll bar's right arrow
+        x = box.x + box.width - box.height // 2
     quiet()
     mark = log_length()
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
-    return gather(mark, until or name)
+    return gather(mark, until or name, limit=limit)
 
 
 def report(step, spoken):
@@ -252,12 +258,16 @@ def main():
     orca = subprocess.Popen(["orca", "--debug-file=" + os.ttyname(log_slave)],
                             stdout=open(os.path.join(work, "orca.out"), "w"),
                             stderr=subprocess.STDOUT)
-    deadline = time.monotonic() + 90
-    while time.monotonic() < deadline and not utterances_since(0)[0]:
+    # On a loaded machine Orca takes its time to start its speech.
+    deadline = time.monotonic() + 180
+    while time.monotonic() < deadline and not utterances_since(0)[0] and orca.poll() is None:
         time.sleep(0.3)
     if not utterances_since(0)[0]:
-        print("FAIL: Orca said nothing at start-up")
+        print("FAIL: Orca said nothing at start-up; the end of its log and output:")
+        print("\n".join(whole_log().splitlines()[-30:]))
         orca.kill()
+        with open(os.path.join(work, "orca.out"), errors="replace") as out:
+            print(out.read()[-3000:])
         return 1
     time.sleep(2)
 
@@ -384,12 +394,47 @@ def walk(mark):
         spoken = say("Return", until="Web Tension")
         report(title + " closed", spoken)
 
+    # A click on an angle bar's arrow moves it a degree. Orca says a value change only of the
+    # control that has the focus, and the bars take none; what it reads of the bar afterwards
+    # (flat review reads its text) is the new angle.
+    for angle in ("31", "32", "33"):
+        spoken = click("Entry angle", "scroll bar", until=angle, right_end=True, limit=4)
+        report("a click on the entry bar's right arrow", spoken)
+        shown.add(angle)
+        check(spoken is not None and not numbers_shown(spoken, shown),
+              "the bar's click says no other number: %s"
+              % " ".join(numbers_shown(spoken or [], shown)))
+    bar = accessible("Entry angle", "scroll bar").queryText()
+    check(bar.getText(0, bar.characterCount) == "Entry angle, 33 degrees",
+          "after three clicks the entry bar reads Entry angle, 33 degrees")
+
     # A rejected key is not announced: nothing is said but Orca's own echo of the key.
     click("Weight", "text")
     spoken = say("x", settle=2)
     report("x typed in the weight", spoken)
     check(all(s.strip().lower() in ("x", "") for s in spoken),
           "a rejected key is heard only as Orca's echo of it")
+
+    # A megabyte that is not a number, put into the weight as a reader can: the box says the
+    # caption and the message, and both the program and Orca go on.
+    field = accessible("Weight", "text")
+    huge = "x" * (1 << 20)
+    started = time.monotonic()
+    field.queryEditableText().setTextContents(huge)
+    print("  the megabyte set in %.1f s" % (time.monotonic() - started), flush=True)
+    started = time.monotonic()
+    spoken = say("Tab", until="OK", settle=2, limit=120)
+    took = time.monotonic() - started
+    report("a megabyte left in the weight (%.1f s)" % took,
+           [u if len(u) < 200 else u[:60] + "...(%d characters)" % len(u) for u in spoken])
+    check(heard(spoken, "Morvaten Web Tension Calculator"), "the megabyte's box says its caption")
+    # Said up to its first 4 096 characters; the box's text holds the rest.
+    check(any(u.startswith("'" + "x" * 4095 + "\u2026") for u in spoken),
+          "the megabyte's box says the message's first 4 096 characters")
+    check(heard(spoken, "OK"), "the megabyte's box reaches its OK button")
+    spoken = say("Return", until="Weight unit", limit=60)
+    report("the megabyte's box closed", spoken)
+    check(heard(spoken, "Weight unit"), "the megabyte's box closes and the focus goes on")
 
     print("%d failed" % len(failures))
     return 1 if failures else 0
