@@ -373,7 +373,8 @@ def walk(mark):
             if heard(menu, "Angle explanation"):
                 break
             say("Escape")
-        spoken = say(keys[1], until="Ok push button", settle=1.5)
+        # Orca 43 says "Ok push button", Orca 48 "Ok button".
+        spoken = say(keys[1], until="Ok ", settle=1.5, limit=30)
         report(title + " opened", spoken)
         joined = " ".join(" ".join(spoken).split())
         check(heard(spoken, title), "%s says its title" % title)
