@@ -17,9 +17,17 @@ TfMain *fMain = nullptr;
 
 namespace {
 
+// A result shows the start of its text, where a number has its sign and its leading digits; the
+// user scrolls or selects to see the rest.
+void writeResult(QLineEdit *field, const QString &text)
+{
+    field->setText(text);
+    field->setCursorPosition(0);
+}
+
 void writeForce(QLineEdit *field, double force)
 {
-    field->setText(QString::fromStdString(formatFixed(force, 2)));
+    writeResult(field, QString::fromStdString(formatFixed(force, 2)));
 }
 
 void drawRollerCircle(Canvas &canvas)
@@ -238,8 +246,9 @@ void TfMain::Recalculate()
     const auto [v, h] = webFactors(EntryRad, ExitRad);
 
     const auto factor = calibrationFactor(h);
-    eCalFac->setText(factor ? QString::fromStdString(formatFixed(*factor, 2))
-                            : QString::fromLatin1(deadBandText));
+    writeResult(eCalFac,
+                factor ? QString::fromStdString(formatFixed(*factor, 2))
+                       : QString::fromLatin1(deadBandText));
 
     const long double tension = readFloat(textView(eTension->text()));
     const double horizontal = horizontalForce(tension, h);

@@ -1,17 +1,80 @@
 #include "platform/accessibility.h"
 
+#include "platform/boundary.h"
+#include "platform/form.h"
+#include "platform/imagecontrol.h"
 #include "platform/scrollbar.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QDialog>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
-class ScrollBarAccessible final : public QAccessibleWidget, public QAccessibleValueInterface
+// A text that a reader reads as it stands but cannot select or change: one run without
+// attributes over all of it.
+class PlainText : public QAccessibleTextInterface
+{
+public:
+    virtual QString plainText() const = 0;
+    // The control the text stands on; its characters share its width in turn, so that a reader
+    // that looks for the text on the screen (Orca's flat review) finds it there.
+    virtual const QWidget *shownOn() const = 0;
+
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QString text(int start, int end) const override { return plainText().mid(start, end - start); }
+    int characterCount() const override { return int(plainText().size()); }
+    QRect characterRect(int offset) const override
+    {
+        const int length = characterCount();
+        if (offset < 0 || offset >= length)
+            return {};
+        const QWidget *on = shownOn();
+        const int left = on->width() * offset / length;
+        const int right = on->width() * (offset + 1) / length;
+        return {on->mapToGlobal(QPoint(left, 0)), QSize(std::max(1, right - left), on->height())};
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QWidget *on = shownOn();
+        const QPoint local = on->mapFromGlobal(point);
+        if (!on->rect().contains(local) || characterCount() == 0)
+            return -1;
+        return local.x() * characterCount() / std::max(1, on->width());
+    }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        const int length = characterCount();
+        *start = offset < 0 || offset > length ? -1 : 0;
+        *end = offset < 0 || offset > length ? -1 : length;
+        return {};
+    }
+};
+
+// An angle bar. Orca reads a bar in flat review by its role and a percentage of its own making
+// (the value over the range, which for -180 to 180 says 8 percent at 30), never by its name; a
+// text it reads as it stands, so the bar's text says its name, its value and its unit.
+class ScrollBarAccessible final : public QAccessibleWidget,
+                                  public QAccessibleValueInterface,
+                                  public PlainText
 {
 public:
     explicit ScrollBarAccessible(ScrollBar *bar)
@@ -23,14 +86,28 @@ public:
     {
         if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface *>(this);
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
+    using PlainText::text;
+    using QAccessibleWidget::text;
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Value)
             return QString::number(shown(bar()->value()));
         return QAccessibleWidget::text(type);
+    }
+
+    const QWidget *shownOn() const override { return widget(); }
+    // "Entry angle, 30 degrees"
+    QString plainText() const override
+    {
+        QString said = text(QAccessible::Name) + u", "_s + text(QAccessible::Value);
+        if (!bar()->accessibleUnit().isEmpty())
+            said += u' ' + bar()->accessibleUnit();
+        return said;
     }
 
     QVariant currentValue() const override { return shown(bar()->value()); }
@@ -47,15 +124,64 @@ private:
     int shown(int position) const { return position - bar()->accessibleOffset(); }
 };
 
+// The list of a drop-down list, once it opens, tells a reader which of its items has the focus,
+// as it does when the focus moves from one to another: Orca would otherwise say only how many
+// items the list holds.
+class ShownItemFocus final : public QObject
+{
+public:
+    explicit ShownItemFocus(QAbstractItemView *list)
+        : QObject(list)
+        , m_list(list)
+    {
+        list->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_list && event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, this, [this] { boundary::run([this] { tellFocusedItem(); }); });
+        }
+        return false;
+    }
+
+private:
+    void tellFocusedItem()
+    {
+        const QModelIndex current = m_list->currentIndex();
+        if (!m_list->hasFocus() || !current.isValid())
+            return;
+        QAccessibleEvent focus(m_list, QAccessible::Focus);
+        focus.setChild(current.row());
+        QAccessible::updateAccessibility(&focus);
+    }
+
+    QAbstractItemView *m_list;
+};
+
 // A list to pick from, named by its accessible name, its value the item it shows. The item is
-// its description too: AT-SPI carries no value for a list of texts, so a reader would hear only
-// the name.
-class DropDownListAccessible final : public QAccessibleWidget
+// its description and its text too: AT-SPI carries no value for a list of texts, Orca leaves out
+// a description found in the name ("N" in "Web tension unit"), and where the list has no selection
+// interface for a reader to find the selected item (Qt 6.4), Orca reads the box's text.
+class DropDownListAccessible final : public QAccessibleWidget, public PlainText
 {
 public:
     explicit DropDownListAccessible(QComboBox *box)
         : QAccessibleWidget(box, QAccessible::ComboBox)
     {
+        // A reader takes the value from the list's selected item, which Qt's list leaves
+        // unselected until the list is first opened.
+        selectShownItem(box);
+        QObject::connect(box, &QComboBox::currentIndexChanged, box,
+                         [box] { boundary::run([box] { selectShownItem(box); }); });
+        new ShownItemFocus(box->view());
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
     }
 
     QString text(QAccessible::Text type) const override
@@ -98,15 +224,32 @@ public:
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
+    QString plainText() const override { return box()->currentText(); }
+    const QWidget *shownOn() const override { return widget(); }
+
 private:
     QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+
+    static void selectShownItem(QComboBox *box)
+    {
+        QItemSelectionModel *selection = box->view()->selectionModel();
+        const QModelIndex shown
+            = box->model()->index(box->currentIndex(), box->modelColumn(), box->rootModelIndex());
+        if (selection && shown.isValid())
+            selection->select(shown, QItemSelectionModel::ClearAndSelect);
+    }
 };
 
-// A field the user reads and may select in, but cannot change.
-class ReadOnlyFieldAccessible final : public QAccessibleWidget, public QAccessibleTextInterface
+// A single-line field: a result the user reads and may select in but cannot change, or an input.
+// Its text is one run without attributes, so that a reader that builds what it says from the runs
+// hears all of it; Qt's own line-edit interface (6.4 and 6.8 alike) reports an empty run at every
+// offset, and Orca then drops the text's last character.
+class LineFieldAccessible final : public QAccessibleWidget,
+                                  public QAccessibleTextInterface,
+                                  public QAccessibleEditableTextInterface
 {
 public:
-    explicit ReadOnlyFieldAccessible(QLineEdit *field)
+    explicit LineFieldAccessible(QLineEdit *field)
         : QAccessibleWidget(field, QAccessible::EditableText)
     {
     }
@@ -115,6 +258,8 @@ public:
     {
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface && !field()->isReadOnly())
+            return static_cast<QAccessibleEditableTextInterface *>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
@@ -128,7 +273,8 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = true;
+        state.readOnly = field()->isReadOnly();
+        state.editable = !field()->isReadOnly();
         state.selectableText = true;
         return state;
     }
@@ -182,20 +328,96 @@ public:
         const QPoint local = field()->mapFromGlobal(point);
         return field()->rect().contains(local) ? field()->cursorPositionAt(local) : -1;
     }
-    void scrollToSubstring(int, int) override { }
+    void scrollToSubstring(int start, int end) override
+    {
+        field()->setCursorPosition(end);
+        field()->setCursorPosition(start);
+    }
     QString attributes(int offset, int *start, int *end) const override
     {
-        *start = *end = offset;
+        // No attributes anywhere: the run is the whole text, at its end too.
+        const int length = characterCount();
+        if (offset < 0 || offset > length) {
+            *start = *end = -1;
+            return {};
+        }
+        *start = 0;
+        *end = length;
         return {};
+    }
+
+    // An input's text changed by a reader, as Qt's own interface changes it.
+    void deleteText(int start, int end) override
+    {
+        field()->setText(field()->text().remove(start, end - start));
+    }
+    void insertText(int offset, const QString &text) override
+    {
+        field()->setText(field()->text().insert(offset, text));
+    }
+    void replaceText(int start, int end, const QString &text) override
+    {
+        field()->setText(field()->text().replace(start, end - start, text));
     }
 
 private:
     QLineEdit *field() const { return static_cast<QLineEdit *>(widget()); }
 };
 
+// A window of the program. One with a dialog frame (the Help windows) is a dialog to a reader,
+// which reads what it shows when it opens: the lines of its text boxes and what its drawn
+// pictures show. The frame is asked each time, as the window may be read before it has it.
+class FormAccessible final : public QAccessibleWidget
+{
+public:
+    explicit FormAccessible(TForm *form)
+        : QAccessibleWidget(form, QAccessible::Window)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return isDialog() ? QAccessible::Dialog : QAccessible::Window;
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Description && isDialog()
+            && widget()->accessibleDescription().isEmpty())
+            return shown();
+        return QAccessibleWidget::text(type);
+    }
+
+private:
+    bool isDialog() const { return widget()->windowFlags().testFlag(Qt::Dialog); }
+
+    QString shown() const
+    {
+        QStringList texts, pictures;
+        const auto children = widget()->findChildren<QWidget *>();
+        for (const QWidget *child : children) {
+            if (!child->isVisibleTo(widget()))
+                continue;
+            if (const auto *box = qobject_cast<const QPlainTextEdit *>(child))
+                texts << box->toPlainText().trimmed();
+            else if (qobject_cast<const ImageControl *>(child)
+                     && !child->accessibleDescription().isEmpty())
+                pictures << child->accessibleName() + u": "_s + child->accessibleDescription();
+        }
+        texts.removeAll(QString());
+        return (texts + pictures).join(u'\n');
+    }
+};
+
 // Asked for each class of an object from the most derived up, before Qt's own factory.
 QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
+    if (className == u"TForm")
+        return new FormAccessible(static_cast<TForm *>(object));
+    // The error box is read as a message box: an alert named by its caption, the message its
+    // description.
+    if (className == u"QDialog" && object->objectName() == u"errorBox")
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::AlertMessage);
     if (className == u"ImageControl")
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
     if (className == u"ScrollBar")
@@ -205,11 +427,8 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
         if (!box->isEditable())
             return new DropDownListAccessible(box);
     }
-    if (className == u"QLineEdit") {
-        auto *field = static_cast<QLineEdit *>(object);
-        if (field->isReadOnly())
-            return new ReadOnlyFieldAccessible(field);
-    }
+    if (className == u"QLineEdit")
+        return new LineFieldAccessible(static_cast<QLineEdit *>(object));
     return nullptr;
 }
 

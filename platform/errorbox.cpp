@@ -116,6 +116,12 @@ public:
         m_message->setPalette(palette);
         m_message->document()->setDocumentMargin(0);
         m_text = content.text;
+        // What a reader says with the caption as the box opens. A message too long to listen to
+        // is said up to where the box starts breaking it itself; the text holds all of it.
+        qsizetype said = std::min(m_text.size(), longMessage);
+        if (said < m_text.size() && m_text[said - 1].isHighSurrogate())
+            --said;
+        setAccessibleDescription(said < m_text.size() ? m_text.left(said) + u'\u2026' : m_text);
         m_message->setPlainText(m_text.size() > longMessage ? QString() : m_text);
 
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -22,11 +22,12 @@ enum class ScrollCode {
 // by the user or by the program (OnChange). Handlers run inside the handler boundary.
 //
 // A screen reader hears the position less the accessible offset: the value the bar stands for
-// where that is not its raw position.
+// where that is not its raw position, in the accessible unit.
 class ScrollBar : public QScrollBar
 {
     Q_OBJECT
     Q_PROPERTY(int accessibleOffset READ accessibleOffset WRITE setAccessibleOffset)
+    Q_PROPERTY(QString accessibleUnit READ accessibleUnit WRITE setAccessibleUnit)
 
 public:
     using ScrollHandler = std::function<void(ScrollCode code, int &position)>;
@@ -43,6 +44,8 @@ public:
 
     int accessibleOffset() const { return m_accessibleOffset; }
     void setAccessibleOffset(int offset) { m_accessibleOffset = offset; }
+    QString accessibleUnit() const { return m_accessibleUnit; }
+    void setAccessibleUnit(const QString &unit) { m_accessibleUnit = unit; }
 
 private:
     void actionTriggered(int action);
@@ -50,4 +53,5 @@ private:
     ScrollHandler m_onScroll;
     ChangeHandler m_onChange;
     int m_accessibleOffset = 0;
+    QString m_accessibleUnit;
 };

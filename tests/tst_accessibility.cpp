@@ -1,8 +1,12 @@
 // What a screen reader is told about the windows' controls, through Qt's accessibility
 // interfaces: the names, values and states that the AT-SPI bridge passes on.
 #include "app/startup.h"
+#include "forms/DBAbout.h"
+#include "forms/DBAngExp.h"
+#include "forms/DBTerms.h"
 #include "forms/FormMain.h"
 #include "platform/application.h"
+#include "platform/errorbox.h"
 #include "platform/form.h"
 #include "platform/imagecontrol.h"
 
@@ -15,6 +19,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -38,6 +43,10 @@ private slots:
     void fieldStates_data();
     void fieldStates();
     void everyControlHasItsOwnName();
+    void helpWindowsAreDialogs_data();
+    void helpWindowsAreDialogs();
+    void errorBoxIsAnAlert_data();
+    void errorBoxIsAnAlert();
 
 private:
     static QAccessibleInterface *accessible(const QString &name);
@@ -97,6 +106,17 @@ void tst_Accessibility::unitBoxes()
     QCOMPARE(unit->text(QAccessible::Description), u"N"_s);
     QVERIFY(!unit->state().editable);
     QVERIFY(unit->state().expandable);
+    // Read as its text too, and its list has the item selected before it first opens.
+    QAccessibleTextInterface *text = unit->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), u"N"_s);
+    int start = -1, end = -1;
+    text->attributes(0, &start, &end);
+    QCOMPARE(QPair(start, end), QPair(0, 1));
+    auto *shown = fMain->findChild<QComboBox *>(box);
+    const QModelIndexList selected = shown->view()->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().data().toString(), u"N"_s);
 
     auto *combo = fMain->findChild<QComboBox *>(box);
     QAccessibleActionInterface *actions = unit->actionInterface();
@@ -160,6 +180,11 @@ void tst_Accessibility::angleBars()
     QCOMPARE(value->minimumValue().toInt(), lowest);
     QCOMPARE(value->maximumValue().toInt(), highest);
     QCOMPARE(value->minimumStepSize().toInt(), 1);
+    // Its text, which a reader reads in flat review, says its name, its angle and the unit.
+    QAccessibleTextInterface *text = angle->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()),
+             (entry ? u"Entry angle, "_s : u"Exit angle, "_s) + field + u" degrees"_s);
 }
 
 void tst_Accessibility::aReaderMovesAnAngleBar_data()
@@ -220,6 +245,12 @@ void tst_Accessibility::fieldStates()
     QVERIFY(text);
     QCOMPARE(text->characterCount(), shown.size());
     QCOMPARE(text->text(0, text->characterCount()), shown);
+    // One run of no attributes covers the whole text, from every offset and from its end.
+    for (int offset : {0, int(shown.size()) / 2, int(shown.size())}) {
+        int start = -1, end = -1;
+        QCOMPARE(text->attributes(offset, &start, &end), QString());
+        QCOMPARE(QPair(start, end), QPair(0, int(shown.size())));
+    }
     text->setSelection(0, 0, 1);
     int start = -1, end = -1;
     text->selection(0, &start, &end);
@@ -267,6 +298,91 @@ void tst_Accessibility::everyControlHasItsOwnName()
             }
         }
     }
+}
+
+void tst_Accessibility::helpWindowsAreDialogs_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("lines"); // some of what the window shows, each a line
+    QTest::newRow("the angle explanation")
+        << u"dlgAngExp"_s << u"Angle Entry"_s
+        << QStringList{u"All angles in degrees"_s,
+                       u"X-axis = 0 degrees"_s,
+                       u"Angle positive is counter clockwise"_s,
+                       u"Exit angle defaults to negative values. Sign automatically inserted. "
+                       u"Only absolute value is entered."_s,
+                       u"Entry angle diagram: The entry angle counts counter-clockwise from the x "
+                       u"axis; the example is +45 degrees"_s,
+                       u"Exit angle diagram: The exit angle counts clockwise from the x axis; the "
+                       u"example is -135 degrees"_s};
+    QTest::newRow("About") << u"dlgAbout"_s << u"About"_s
+                           << QStringList{u"All rights reserved:"_s, QString()};
+    QTest::newRow("Terms") << u"dlgTerms"_s << u"Terms"_s
+                           << QStringList{u"Terms of use:"_s, QString(),
+                                          u"This software is delivered as is with no warranty."_s,
+                                          u"If you do not accept these terms please delete this "
+                                          u"software immediately."_s};
+}
+
+// The Help windows are dialogs to a reader, named by their titles; what a reader says as one
+// opens is what it shows: its text line by line, then what its diagrams show. The main window
+// stays a window.
+void tst_Accessibility::helpWindowsAreDialogs()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, title);
+    QFETCH(QStringList, lines);
+    TForm *form = nullptr;
+    for (TForm *candidate : application->forms()) {
+        if (candidate->objectName() == window)
+            form = candidate;
+    }
+    QVERIFY(form);
+    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(form);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QCOMPARE(dialog->text(QAccessible::Name), title);
+    const QStringList read = dialog->text(QAccessible::Description).split(u'\n');
+    qsizetype from = 0;
+    for (const QString &line : std::as_const(lines)) {
+        const qsizetype at = read.indexOf(line, from);
+        QVERIFY2(at >= 0, qPrintable(u"not read in order: "_s + line));
+        from = at + 1;
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(fMain)->role(), QAccessible::Window);
+}
+
+void tst_Accessibility::errorBoxIsAnAlert_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("said"); // what a reader says as the box opens
+    QTest::newRow("a conversion error") << u"'' is not a valid floating point value"_s
+                                        << u"'' is not a valid floating point value."_s;
+    // Longer than anyone listens to: its first 4 096 characters, the rest in the box's text.
+    QTest::newRow("a megabyte") << QString(1 << 20, u'7') << QString(4096, u'7') + u'\u2026';
+}
+
+// The error box is read as a message box: an alert named by its caption, its description the
+// message as the box shows it.
+void tst_Accessibility::errorBoxIsAnAlert()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, said);
+    bool seen = false;
+    QTimer::singleShot(0, qApp, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (box && box->objectName() == u"errorBox") {
+            seen = true;
+            QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(box);
+            QCOMPARE(alert->role(), QAccessible::AlertMessage);
+            QCOMPARE(alert->text(QAccessible::Name), application->title());
+            QCOMPARE(alert->text(QAccessible::Description), said);
+        }
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    showErrorBox(message);
+    QVERIFY(seen);
 }
 
 QTEST_MAIN(tst_Accessibility)

@@ -43,7 +43,7 @@ QDBusArgument &operator<<(QDBusArgument &argument, const Reference &reference)
 }
 
 // The states a reader reads, by their number in AT-SPI's state set.
-enum AtspiState : unsigned { Editable = 7, Focusable = 11, ReadOnly = 43 };
+enum AtspiState : unsigned { Editable = 7, Focusable = 11, Showing = 25, ReadOnly = 43 };
 
 struct Node
 {
@@ -80,6 +80,11 @@ private slots:
     void fieldsSayWhetherTheyCanBeChanged_data();
     void fieldsSayWhetherTheyCanBeChanged();
     void everyControlIsNamed();
+    void textsAreOneRunEach_data();
+    void textsAreOneRunEach();
+    void unitListsSelectTheirItem();
+    void helpWindowsAreDialogs_data();
+    void helpWindowsAreDialogs();
     // Last: it changes the results.
     void aReaderSetsAnAngle();
 
@@ -92,6 +97,7 @@ private:
     // The node of that name and, if one is given, that role (a label shares its field's name).
     const Node *named(const QString &name, const QString &role = {}) const;
     QString textOf(const Node &node) const;
+    QList<uint> stateOf(const Reference &of) const;
 
     QDBusConnection bus{QString()};
     QProcess program;
@@ -149,6 +155,13 @@ const Node *tst_Atspi::named(const QString &name, const QString &role) const
             return &node;
     }
     return nullptr;
+}
+
+QList<uint> tst_Atspi::stateOf(const Reference &of) const
+{
+    const QDBusMessage state = call(of, u"org.a11y.atspi.Accessible"_s, u"GetState"_s);
+    return state.arguments().isEmpty() ? QList<uint>()
+                                       : qdbus_cast<QList<uint>>(state.arguments().first());
 }
 
 QString tst_Atspi::textOf(const Node &node) const
@@ -313,6 +326,124 @@ void tst_Atspi::everyControlIsNamed()
     }
     // The four inputs, seven results, five unit boxes, two angle bars, the diagram and the logo.
     QVERIFY(seen >= 20);
+}
+
+void tst_Atspi::textsAreOneRunEach_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("text"); // as the window shows it
+    QTest::newRow("the entry angle, an input") << u"Entry"_s << u"text"_s << u"0"_s;
+    QTest::newRow("the exit angle, an input") << u"Exit"_s << u"text"_s << u"90"_s;
+    QTest::newRow("the web tension, an input") << u"Web Tension"_s << u"text"_s << u"100"_s;
+    QTest::newRow("the total force, a result") << u"Total"_s << u"text"_s << u"223.61"_s;
+    QTest::newRow("the vertical force, a result")
+        << u"Vertical total"_s << u"text"_s << u"200.00"_s;
+    QTest::newRow("a unit box") << u"Web tension unit"_s << u"combo box"_s << u"N"_s;
+}
+
+// A reader that builds what it says from the attribute runs (Orca does) hears the whole text:
+// the run at every offset, the end included, covers all of it.
+void tst_Atspi::textsAreOneRunEach()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, role);
+    QFETCH(QString, text);
+    const Node *field = named(name, role);
+    QVERIFY(field);
+    QCOMPARE(textOf(*field), text);
+    const int length = int(text.size());
+    for (int offset : {0, length / 2, length}) {
+        for (const char *method : {"GetAttributeRun", "GetAttributes"}) {
+            QVariantList arguments{offset};
+            if (qstrcmp(method, "GetAttributeRun") == 0)
+                arguments << false;
+            const QDBusMessage run = call(field->reference, u"org.a11y.atspi.Text"_s,
+                                          QString::fromLatin1(method), arguments);
+            QVERIFY2(run.type() == QDBusMessage::ReplyMessage, qPrintable(run.errorMessage()));
+            const QVariantList out = run.arguments();
+            QCOMPARE(out.size(), 3);
+            QCOMPARE(QPair(out[1].toInt(), out[2].toInt()), QPair(0, length));
+        }
+    }
+}
+
+// Orca takes a unit box's value from the selected item of its list.
+void tst_Atspi::unitListsSelectTheirItem()
+{
+    const Node *box = named(u"Web tension unit"_s, u"combo box"_s);
+    QVERIFY(box);
+    const QList<Reference> lists = children(box->reference);
+    QCOMPARE(lists.size(), 1);
+    QDBusMessage selected
+        = call(lists[0], u"org.a11y.atspi.Selection"_s, u"GetSelectedChild"_s, {0});
+    if (selected.type() != QDBusMessage::ReplyMessage)
+        QSKIP("this Qt's lists have no selection for a reader; the box's own text says N");
+    const auto item = qdbus_cast<Reference>(selected.arguments().value(0));
+    QCOMPARE(property(item, u"org.a11y.atspi.Accessible"_s, u"Name"_s).toString(), u"N"_s);
+}
+
+void tst_Atspi::helpWindowsAreDialogs_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("line"); // one of the lines its text box shows
+    QTest::newRow("the angle explanation")
+        << u"Angle explanation"_s << u"Angle Entry"_s << u"Angle positive is counter clockwise"_s;
+    QTest::newRow("About") << u"About"_s << u"About"_s << u"All rights reserved:"_s;
+    QTest::newRow("Terms") << u"Terms"_s << u"Terms"_s
+                           << u"This software is delivered as is with no warranty."_s;
+}
+
+// Each Help window, opened from its menu item, is a dialog named by its title whose description
+// holds the text it shows, and its Ok button closes it.
+void tst_Atspi::helpWindowsAreDialogs()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, title);
+    QFETCH(QString, line);
+    const Node *menuItem = named(item, u"menu item"_s);
+    QVERIFY(menuItem);
+    // The window is shown modally inside the action, so the call returns only once it closes.
+    QDBusMessage press = QDBusMessage::createMethodCall(menuItem->reference.service,
+                                                        menuItem->reference.path.path(),
+                                                        u"org.a11y.atspi.Action"_s, u"DoAction"_s);
+    press.setArguments({0});
+    bus.asyncCall(press);
+
+    const Reference registry{u"org.a11y.atspi.Registry"_s,
+                             QDBusObjectPath(u"/org/a11y/atspi/accessible/root"_s)};
+    const Node *dialog = nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    while (!dialog && waited.elapsed() < 10000) {
+        QTest::qWait(200);
+        nodes.clear();
+        for (const Reference &application : children(registry))
+            readTree(application, 0);
+        dialog = named(title, u"dialog"_s);
+        if (dialog && !dialog->has(Showing))
+            dialog = nullptr;
+    }
+    QVERIFY2(dialog, qPrintable(title + u" was not shown as a dialog"_s));
+    const Reference shown = dialog->reference;
+    const QString description
+        = property(dialog->reference, u"org.a11y.atspi.Accessible"_s, u"Description"_s).toString();
+    QVERIFY2(description.split(u'\n').contains(line), qPrintable(description));
+
+    const Node *ok = nullptr;
+    for (const Node &node : std::as_const(nodes)) {
+        if (node.name == u"Ok" && node.role == u"push button" && node.has(Showing))
+            ok = &node;
+    }
+    QVERIFY(ok);
+    call(ok->reference, u"org.a11y.atspi.Action"_s, u"DoAction"_s, {0});
+    const auto showing = [&] {
+        Node node;
+        node.states = stateOf(shown);
+        return node.has(Showing);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!showing(), 10000);
 }
 
 int main(int argc, char **argv)

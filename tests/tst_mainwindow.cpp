@@ -13,6 +13,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -70,6 +71,8 @@ private slots:
     void layout();
     void windowPlacement();
     void resultFieldsAndUnitBoxesChangeNothing();
+    void longResultsShowTheirStart_data();
+    void longResultsShowTheirStart();
     void deadBandEnds_data();
     void deadBandEnds();
     void menus();
@@ -367,6 +370,41 @@ void tst_MainWindow::resultFieldsAndUnitBoxesChangeNothing()
         QCOMPARE(box->currentText(), u"N"_s);
     }
     QCOMPARE(texts(resultFields(w)), before);
+}
+
+void tst_MainWindow::longResultsShowTheirStart_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("force"); // from the rules: tension x (cos -15 degrees + cos 180)
+    const auto radians
+        = [](long double degrees) { return double((6.283185307179586L * degrees) * (1.0L / 360)); };
+    const double tension = 123456789012345.0;
+    const double h = std::cos(-radians(15)) + std::cos(radians(180));
+    QTest::newRow("the horizontal total") << u"eHorizontal"_s << tension * h;
+    QTest::newRow("the horizontal per sensor") << u"eHorSens"_s << tension * h * 0.5;
+}
+
+// A result longer than its field shows its start, the minus sign and the leading digits, after
+// every write; the rest is reached by scrolling or selecting.
+void tst_MainWindow::longResultsShowTheirStart()
+{
+    QFETCH(QString, field);
+    QFETCH(double, force);
+    TfMain &w = *window;
+    auto *shown = w.findChild<QLineEdit *>(field);
+    QVERIFY(shown);
+    // Written as printf writes it in the C locale, whatever the process's locale is.
+    const QString expected = QString::asprintf("%.2f", force);
+    for (int write = 0; write < 2; ++write) {
+        setInputs(w, u"180"_s, u"15"_s, u"123456789012345"_s, u"100"_s);
+        w.Recalculate();
+        QCOMPARE(shown->text(), expected);
+        QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) > shown->width());
+        shown->grab(); // lays the text out in the field as a paint does
+        // The character at the left edge of the text area is the first, the minus sign.
+        const QRect area = shown->contentsRect();
+        QCOMPARE(shown->cursorPositionAt(QPoint(area.left() + 3, area.center().y())), 0);
+    }
 }
 
 void tst_MainWindow::deadBandEnds_data()

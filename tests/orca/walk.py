@@ -1,0 +1,444 @@
+#!/usr/bin/python3
+# Walks the real program with the real screen reader Orca and checks what Orca says against what
+# the window shows, computed here from the calculation's rules and the window's layout. Run by
+# tst_orca.sh inside a private D-Bus session on an X server of its own; the program's path is the
+# first argument, the directory for Orca's log the second.
+import math
+import os
+import re
+import subprocess
+import sys
+import threading
+import time
+import tty
+
+import pyatspi
+from gi.repository import Atspi
+
+# A megabyte put into a field takes its time with the reader listening.
+Atspi.set_timeout(120000, 120000)
+
+program, work = sys.argv[1], sys.argv[2]
+log_path = os.path.join(work, "orca.log")
+failures = []
+
+
+def check(ok, what):
+    print(("PASS: " if ok else "FAIL: ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+# --- The window's values, from the rules ---------------------------------------------------
+
+def radians(degrees):
+    return (2 * math.pi * degrees) * (1 / 360)
+
+
+def two_decimals(value):
+    # printf's "%.2lf": the exact double rounded to hundredths, half to even, a minus sign on
+    # every negative value; Python's formatting follows the same rule.
+    return "%.2f" % value
+
+
+def results(entry, exit, tension, weight):
+    e, x = radians(entry), radians(exit)
+    v = -math.sin(e) - math.sin(-x)
+    h = math.cos(-x) + math.cos(e)
+    factor = "%.2f" % abs(1 / h) if (h > 1 / 30 or h < -1 / 30) else "<0.5 or >30"
+    horizontal = tension * h
+    vertical = tension * v + weight
+    total = math.sqrt(vertical * vertical + horizontal * horizontal)
+    return {
+        "Vertical total": two_decimals(vertical),
+        "Horizontal total": two_decimals(horizontal),
+        "Total": two_decimals(total),
+        "Vertical per sensor": two_decimals(vertical * 0.5),
+        "Horizontal per sensor": two_decimals(horizontal * 0.5),
+        "Total per sensor": two_decimals(total * 0.5),
+        "Calibration factor": factor,
+    }
+
+
+# The Tab stops in their order, each with the name a reader hears and the text it shows.
+UNIT = "N"
+tab_stops = [
+    ("Entry", "0"), ("Exit", "90"), ("Web Tension", "100"), ("Web tension unit", UNIT),
+    ("Weight", "100"), ("Weight unit", UNIT), ("Vertical force unit", UNIT),
+    ("Horizontal force unit", UNIT), ("Total force unit", UNIT),
+]
+
+# The texts of the Help windows whose lines the rules give word for word.
+angle_lines = [
+    "All angles in degrees",
+    "X-axis = 0 degrees",
+    "Angle positive is counter clockwise",
+    "Exit angle defaults to negative values. Sign automatically inserted. "
+    "Only absolute value is entered.",
+]
+terms_lines = [
+    "Terms of use:",
+    "This software is delivered as is with no warranty.",
+    "The use of this software is solely on the risk of the user.",
+    "The use of this software for calculation of web tension and calibration factors or "
+    "selection of sensors are at the users OWN RISK.",
+    "Morvaten Electric AS assumes no responsibility for any loss or damage resulting from the "
+    "use of this software.",
+    "In order to reduce the risk please send the input data and the results to Morvaten "
+    "Electric A/S for review and confirmation.",
+    "If you do not accept these terms please delete this software immediately.",
+]
+
+
+# --- What Orca says -------------------------------------------------------------------------
+
+# An utterance: a line "SPEECH OUTPUT: '...'" with the voice it was said in ({...} or [{...}],
+# as Orca's versions write it) at its end; an utterance of several lines goes on in lines that
+# Orca indents by 18 blanks.
+MARKER = "SPEECH OUTPUT: '"
+VOICE = re.compile(r"'\s*\[?\{[^{}]*\}\]?\s*$")
+
+
+def utterances_in(text):
+    said, record = [], None
+    for line in text.split("\n"):
+        line = line.rstrip("\r")
+        if record is not None and line.startswith(" " * 18):
+            record.append(line[18:])
+            continue
+        if record is not None:
+            said.append(record)
+            record = None
+        if MARKER in line:
+            record = [line.split(MARKER, 1)[1]]
+            if VOICE.search(record[0]):  # said in one line: what follows is another record's
+                said.append(record)
+                record = None
+    if record is not None:
+        said.append(record)
+    out = []
+    for lines in said:
+        utterance = VOICE.sub("'", "\n".join(lines))
+        out.append(utterance[:-1] if utterance.endswith("'") else utterance)
+    return out
+
+
+# Orca writes its log through a buffer that it flushes only when full, so a file would show an
+# utterance long after it was made. On a terminal the buffer goes out line by line: Orca's log
+# goes to a pseudo-terminal, whose other end is read here and copied to orca.log.
+log_master, log_slave = os.openpty()
+tty.setraw(log_slave)
+log_text = []
+log_lock = threading.Lock()
+
+
+def read_log():
+    with open(log_path, "w", encoding="utf-8", errors="replace") as copy:
+        while True:
+            try:
+                chunk = os.read(log_master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            text = chunk.decode("utf-8", errors="replace")
+            copy.write(text)
+            copy.flush()
+            with log_lock:
+                log_text.append(text)
+
+
+def whole_log():
+    with log_lock:
+        joined = "".join(log_text)
+        log_text[:] = [joined]
+        return joined
+
+
+def utterances_since(mark):
+    text = whole_log()
+    return utterances_in(text[mark:]), len(text)
+
+
+def log_length():
+    return len(whole_log())
+
+
+def quiet(settle=1.0, limit=10):
+    """Waits until Orca has said nothing new for a while, so that no step hears the last one."""
+    start = time.monotonic()
+    count, since = len(utterances_since(0)[0]), time.monotonic()
+    while time.monotonic() - start < limit and time.monotonic() - since < settle:
+        time.sleep(0.2)
+        now = len(utterances_since(0)[0])
+        if now != count:
+            count, since = now, time.monotonic()
+
+
+def say(*keys, until=None, settle=1.0, limit=15):
+    """Sends the keys and gathers what Orca says: until it has said the text `until`, or has
+    been quiet for a while, and a little longer for what follows."""
+    quiet()
+    mark = log_length()
+    for key in keys:
+        subprocess.run(["xdotool", "key", "--delay", "80", key], check=True)
+        time.sleep(0.15)
+    return gather(mark, until, settle, limit)
+
+
+def gather(mark, until=None, settle=1.0, limit=15):
+    start = time.monotonic()
+    seen, since = [], time.monotonic()
+    done = until is None
+    while time.monotonic() - start < limit:
+        time.sleep(0.2)
+        now, _ = utterances_since(mark)
+        if len(now) != len(seen):
+            seen, since = now, time.monotonic()
+        if not done and until in " ".join(now):
+            done, since = True, time.monotonic()
+        if done and seen and time.monotonic() - since > settle:
+            break
+    return seen
+
+
+NUMBER = re.compile(r"(?<![\w.])-?\d+(?:\.\d+)?(?![\w])")
+
+
+def heard(spoken, *texts):
+    """Whether each text is said whole, as a word of its own, in one of the utterances."""
+    joined = " | ".join(spoken)
+    for text in texts:
+        pattern = r"(?<![\w.-])" + re.escape(text) + r"(?![\w])"
+        if not re.search(pattern, joined):
+            return False
+    return True
+
+
+def numbers_shown(spoken, shown):
+    """The numbers said that the window does not show (a value cut short is one of them)."""
+    said = NUMBER.findall(" ".join(spoken))
+    return [n for n in said if n not in shown]
+
+
+def accessible(name, role):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is None:
+            continue
+        found = pyatspi.findDescendant(
+            app, lambda x: x is not None and x.name == name and x.getRoleName() == role)
+        if found:
+            return found
+    return None
+
+
+def click(name, role, until=None, right_end=False, limit=15):
+    target = accessible(name, role)
+    if not target:
+        return None
+    box = target.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x, y = box.x + box.width // 2, box.y + box.height // 2
+    if right_end:  # a scroll bar's right arrow
+        x = box.x + box.width - box.height // 2
+    quiet()
+    mark = log_length()
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+    return gather(mark, until or name, limit=limit)
+
+
+def report(step, spoken):
+    print("  %s: %s" % (step, " | ".join(spoken)), flush=True)
+
+
+# --- The walk -------------------------------------------------------------------------------
+
+def main():
+    threading.Thread(target=read_log, daemon=True).start()
+    orca = subprocess.Popen(["orca", "--debug-file=" + os.ttyname(log_slave)],
+                            stdout=open(os.path.join(work, "orca.out"), "w"),
+                            stderr=subprocess.STDOUT)
+    # On a loaded machine Orca takes its time to start its speech.
+    deadline = time.monotonic() + 180
+    while time.monotonic() < deadline and not utterances_since(0)[0] and orca.poll() is None:
+        time.sleep(0.3)
+    if not utterances_since(0)[0]:
+        print("FAIL: Orca said nothing at start-up; the end of its log and output:")
+        print("\n".join(whole_log().splitlines()[-30:]))
+        orca.kill()
+        with open(os.path.join(work, "orca.out"), errors="replace") as out:
+            print(out.read()[-3000:])
+        return 1
+    time.sleep(2)
+
+    mark = log_length()
+    app = subprocess.Popen([program], stdout=open(os.path.join(work, "program.out"), "w"),
+                           stderr=subprocess.STDOUT)
+    try:
+        return walk(mark)
+    finally:
+        app.terminate()
+        app.wait(10)
+        orca.terminate()
+        try:
+            orca.wait(10)
+        except subprocess.TimeoutExpired:
+            orca.kill()
+
+
+def walk(mark):
+    start = gather(mark, "Entry", settle=2, limit=40)
+    report("start-up", start)
+    shown = {"0", "90", "100"} | set(results(0, 90, 100, 100).values())
+    check(heard(start, "Morvaten Web Tension Calculator"), "start-up names the window")
+    check(heard(start, "Entry", "0"), "start-up reads the entry angle 0 in its field")
+    check(not numbers_shown(start, shown), "start-up says no number the window does not show: "
+          + " ".join(numbers_shown(start, shown)))
+
+    # Flat review, a line up from the entry angle's field, reads the bar above it by its name
+    # and its angle.
+    spoken = say("KP_Home", until="degrees")
+    report("flat review, the line above Entry", spoken)
+    check(any("Entry angle, 0 degrees" in s for s in spoken),
+          "flat review reads the entry angle bar: Entry angle, 0 degrees")
+
+    # Tab through every stop and back again.
+    for name, text in tab_stops[1:] + tab_stops[:1]:
+        spoken = say("Tab", until=name)
+        report("Tab to " + name, spoken)
+        check(heard(spoken, name, text), "Tab to %s reads %s" % (name, text))
+        check(not numbers_shown(spoken, shown), "Tab to %s says no other number: %s"
+              % (name, " ".join(numbers_shown(spoken, shown))))
+    backwards = list(reversed(tab_stops))
+    for name, text in backwards:
+        spoken = say("shift+Tab", until=name)
+        report("Shift+Tab to " + name, spoken)
+        check(heard(spoken, name, text), "Shift+Tab to %s reads %s" % (name, text))
+        check(not numbers_shown(spoken, shown), "Shift+Tab to %s says no other number: %s"
+              % (name, " ".join(numbers_shown(spoken, shown))))
+
+    # An edited angle: 30 over the selected 0, and Enter moves on to the exit angle.
+    spoken = say("3", "0", "Return", until="Exit")
+    report("30 and Enter in Entry", spoken)
+    check(heard(spoken, "Exit", "90"), "Enter after 30 moves on to the exit angle, 90")
+    after = results(30, 90, 100, 100)
+    shown |= {"30", "3"} | set(after.values())
+
+    # A result field focused by a click: its whole text.
+    # Orca names the field when it sees the focus move before the click ends, and says only
+    # its line when it sees the click first; the text is whole either way.
+    for name in ("Total", "Calibration factor", "Vertical per sensor"):
+        spoken = click(name, "text", after[name])
+        report("click on " + name, spoken)
+        check(spoken is not None and heard(spoken, after[name]),
+              "a click on %s reads %s" % (name, after[name]))
+        check(spoken is not None and not numbers_shown(spoken, shown),
+              "the click on %s says no other number: %s"
+              % (name, " ".join(numbers_shown(spoken or [], shown))))
+
+    # A unit box opened from the keyboard names its item.
+    click("Web Tension", "text")
+    spoken = say("Tab", until="Web tension unit")
+    report("Tab to Web tension unit", spoken)
+    check(heard(spoken, "Web tension unit", UNIT), "Tab to Web tension unit reads N")
+    spoken = say("alt+Down", until="list")
+    report("Web tension unit opened", spoken)
+    check(heard(spoken, UNIT), "the opened unit list names its item N")
+    say("Escape")
+
+    # The error box: an empty web tension is not a number.
+    spoken = say("shift+Tab", until="Web Tension")
+    report("back on Web Tension", spoken)
+    spoken = say("BackSpace", "Tab", until="OK", settle=1.5)
+    report("Web Tension emptied and left", spoken)
+    message = "'' is not a valid floating point value."
+    check(heard(spoken, "Morvaten Web Tension Calculator"), "the error box says its caption")
+    check(any(message in s for s in spoken), "the error box says its message: " + message)
+    check(heard(spoken, "OK"), "the error box's OK button has the focus")
+    # The focus goes back where it was when the box opened, the unit box after the field.
+    spoken = say("Return", until="Web tension unit")
+    report("error box closed", spoken)
+    check(heard(spoken, "Web tension unit"), "the focus is back on the unit box")
+    say("shift+Tab", until="Web Tension")
+    say("1", "0", "0")
+
+    # Each Help window reads its title and its text when it opens.
+    for keys, title, lines in [(("alt+h", "e"), "Angle Entry", angle_lines),
+                               (("alt+h", "a"), "About", None),
+                               (("alt+h", "t"), "Terms", terms_lines)]:
+        # The menu opens once the main window has the keyboard again; a press that comes before
+        # that reaches nothing, and is made again.
+        for _ in range(3):
+            menu = say(keys[0], until="Angle explanation", limit=6)
+            if heard(menu, "Angle explanation"):
+                break
+            say("Escape")
+        # Orca 43 says "Ok push button", Orca 48 "Ok button".
+        spoken = say(keys[1], until="Ok ", settle=1.5, limit=30)
+        report(title + " opened", spoken)
+        joined = " ".join(" ".join(spoken).split())
+        check(heard(spoken, title), "%s says its title" % title)
+        check(heard(spoken, "Ok"), "%s has the focus on Ok" % title)
+        if lines is None:
+            memo = accessible("About", "text") or accessible("About text", "text")
+            if memo:
+                text = memo.queryText()
+                lines = [l for l in text.getText(0, text.characterCount).split("\n") if l.strip()]
+            else:
+                lines = ["(the About text was not found)"]
+        for line in lines:
+            check(" ".join(line.split()) in joined, "%s reads the line %r" % (title, line))
+        if title == "Angle Entry":
+            check("counter-clockwise" in joined and "+45 degrees" in joined,
+                  "Angle Entry describes the entry diagram")
+            check("-135 degrees" in joined, "Angle Entry describes the exit diagram")
+        spoken = say("Return", until="Web Tension")
+        report(title + " closed", spoken)
+
+    # A click on an angle bar's arrow moves it a degree. Orca says a value change only of the
+    # control that has the focus, and the bars take none; what it reads of the bar afterwards
+    # (flat review reads its text) is the new angle.
+    for angle in ("31", "32", "33"):
+        spoken = click("Entry angle", "scroll bar", until=angle, right_end=True, limit=4)
+        report("a click on the entry bar's right arrow", spoken)
+        shown.add(angle)
+        check(spoken is not None and not numbers_shown(spoken, shown),
+              "the bar's click says no other number: %s"
+              % " ".join(numbers_shown(spoken or [], shown)))
+    bar = accessible("Entry angle", "scroll bar").queryText()
+    check(bar.getText(0, bar.characterCount) == "Entry angle, 33 degrees",
+          "after three clicks the entry bar reads Entry angle, 33 degrees")
+
+    # A rejected key is not announced: nothing is said but Orca's own echo of the key.
+    click("Weight", "text")
+    spoken = say("x", settle=2)
+    report("x typed in the weight", spoken)
+    check(all(s.strip().lower() in ("x", "") for s in spoken),
+          "a rejected key is heard only as Orca's echo of it")
+
+    # A megabyte that is not a number, put into the weight as a reader can: the box says the
+    # caption and the message, and both the program and Orca go on.
+    field = accessible("Weight", "text")
+    huge = "x" * (1 << 20)
+    started = time.monotonic()
+    field.queryEditableText().setTextContents(huge)
+    print("  the megabyte set in %.1f s" % (time.monotonic() - started), flush=True)
+    started = time.monotonic()
+    spoken = say("Tab", until="OK", settle=2, limit=120)
+    took = time.monotonic() - started
+    report("a megabyte left in the weight (%.1f s)" % took,
+           [u if len(u) < 200 else u[:60] + "...(%d characters)" % len(u) for u in spoken])
+    check(heard(spoken, "Morvaten Web Tension Calculator"), "the megabyte's box says its caption")
+    # Said up to its first 4 096 characters; the box's text holds the rest.
+    check(any(u.startswith("'" + "x" * 4095 + "\u2026") for u in spoken),
+          "the megabyte's box says the message's first 4 096 characters")
+    check(heard(spoken, "OK"), "the megabyte's box reaches its OK button")
+    spoken = say("Return", until="Weight unit", limit=60)
+    report("the megabyte's box closed", spoken)
+    check(heard(spoken, "Weight unit"), "the megabyte's box closes and the focus goes on")
+
+    print("%d failed" % len(failures))
+    return 1 if failures else 0
+
+
+sys.exit(main())

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The real program heard through the real screen reader Orca: an Xvfb server with openbox, a
+# private D-Bus session with its accessibility bus, speech-dispatcher with its dummy voice, and
+# Orca with a home, settings and log of its own, so no desktop, user setting or speech of the
+# machine is touched. walk.py sends the keys and reads what Orca says from its debug log.
+# Usage: tst_orca.sh PROGRAM
+set -u
+program=$1
+here=$(dirname "$0")
+. "$here/x11/lib.sh"
+start_x
+openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+pids+=($!)
+
+export HOME=$tmp/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+export XDG_RUNTIME_DIR=$tmp/runtime
+mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+# Speech goes to the dummy module, which makes no sound; Orca logs each utterance all the same.
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'CONF'
+AddModule "dummy" "sd_dummy" ""
+DefaultModule dummy
+CONF
+unset WAYLAND_DISPLAY SESSION_MANAGER
+
+# The screen reader is turned on for the session as a desktop does, so the program's bridge
+# comes up at its start; the session ends with the walk, and with it every service it started.
+dbus-run-session -- bash -c '
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
+    variant:boolean:true >/dev/null || { echo "FAIL: no accessibility bus"; exit 1; }
+  /usr/bin/python3 "$0" "$1" "$2"' "$here/orca/walk.py" "$program" "$tmp"
+status=$?
+[[ $status == 0 ]] || { echo "--- Orca's log ends:"; grep -a "SPEECH OUTPUT" "$tmp/orca.log" 2>/dev/null | tail -n 20; }
+exit $status
