@@ -184,6 +184,7 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
+    using PlainText::text;
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Value)

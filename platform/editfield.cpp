@@ -3,6 +3,7 @@
 #include "platform/boundary.h"
 
 #include <QApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -262,8 +263,11 @@ void EditField::endComposition()
 void EditField::mousePressEvent(QMouseEvent *event)
 {
     // A click gives up a composition in progress, as leaving does, before it places the caret.
-    if (m_composing)
+    // The input method is told too, or it would bring the pre-edit back with its next key.
+    if (m_composing) {
         endComposition();
+        QGuiApplication::inputMethod()->reset();
+    }
     QLineEdit::mousePressEvent(event);
 }
 
