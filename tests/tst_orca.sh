@@ -23,6 +23,19 @@ AddModule "dummy" "sd_dummy" ""
 DefaultModule dummy
 CONF
 unset WAYLAND_DISPLAY SESSION_MANAGER
+# Orca will not start while another Orca of the same user runs anywhere (a user's own screen
+# reader, another run of this test): its check, a call of pgrep, is shown only those on this
+# display.
+mkdir "$tmp/bin"
+cat >"$tmp/bin/pgrep" <<PGREP
+#!/bin/sh
+for pid in \$(/usr/bin/pgrep "\$@"); do
+  tr '\\0' '\\n' </proc/\$pid/environ 2>/dev/null | grep -qxF "DISPLAY=$DISPLAY" && echo \$pid
+done
+exit 0
+PGREP
+chmod +x "$tmp/bin/pgrep"
+export PATH=$tmp/bin:$PATH
 
 # The screen reader is turned on for the session as a desktop does, so the program's bridge
 # comes up at its start; the session ends with the walk, and with it every service it started.

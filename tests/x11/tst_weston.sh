@@ -79,7 +79,8 @@ find_main() {
 }
 find_main
 
-xdotool key --delay 60 alt+h a
+# The menu is given time to open on a loaded machine before its item's key comes.
+xdotool key alt+h; sleep 0.5; xdotool key a
 if await_logos 2; then pass "Alt+H, A shows About"; else fail "About did not appear: $shown"; exit 1; fi
 read -r x y < <(grep -v "^$((mainX + mainLogoX)) $((mainY + mainLogoY))$" <<<"$shown")
 aboutX=$((x - aboutLogoX)) aboutY=$((y - aboutLogoY))
@@ -143,14 +144,14 @@ xdotool key --delay 60 Tab Tab
 xdotool type --delay 60 110
 xdotool key --delay 60 Tab
 # The menus: Help, About from the keyboard once more, closed with Enter; then File, Exit.
-xdotool key --delay 60 alt+h a
+xdotool key alt+h; sleep 0.5; xdotool key a
 if await_logos 2; then pass "the menus open About again"; else fail "About did not open again: $shown"; fi
 sleep 0.3; xdotool key Return
 if await_logos 1; then pass "Enter closes About"; else fail "Enter did not close About: $shown"; fi
 sleep 0.5
 click $((mainX + 600)) $((mainY + 400)) # weston gives the closed About's keyboard focus to no one
 shot before-exit
-xdotool key --delay 100 alt+f x
+xdotool key alt+f; sleep 0.5; xdotool key x
 wait_exit $pid 10
 [[ $status == 0 ]] && pass "File, Exit ends the program with 0" || fail "exit status $status"
 
@@ -210,13 +211,13 @@ else
   fail "the error box did not show"
 fi
 click $((mainX + 600)) $((mainY + 400))
-xdotool key --delay 100 alt+f x
+xdotool key alt+f; sleep 0.5; xdotool key x
 wait_exit $pid 10
 [[ $status == 0 ]] && pass "after the error box File, Exit ends the program with 0" || fail "exit status $status"
 stop_weston
 
 # weston's on-screen keyboard, an input method that shows what is typed as pre-edit text first
-# and commits it when the field is left. Its keys stand at fixed places at the bottom of the
+# and commits it when the field is left; a click in the field gives up what it composes. Its keys stand at fixed places at the bottom of the
 # output: in its first layout a at 370 874 and n at 730 924, ?123 at 310 975; in the layout of
 # digits 2 at 370 825, 5 at 550 825, 7 at 670 825 and the key that takes back a character at
 # 940 825.
@@ -233,14 +234,17 @@ osk 310 975; osk 370 825; osk 550 825 # "25" composed
 xdotool key Tab                    # committed, taken: 25 replaces the 100
 xdotool key Tab; sleep 1           # Weight, its 100 selected
 osk 670 825; osk 940 825           # "7" composed and taken back: the composition is given up
-xdotool key Tab
+osk 310 975; osk 670 825          # "7" composed over the selected 100 (the keyboard went back to letters)
+click $((mainX + 158)) $((mainY + 264)) # at Weight's right end (it spans 120-161 of the window): the "7" is given up
+osk 370 825                        # "2" composed anew, not "72"
+xdotool key Tab                    # committed after the caret: 1002
 shot committed
-xdotool key --delay 100 alt+f x
+xdotool key alt+f; sleep 0.5; xdotool key x
 wait_exit $pid 10
 [[ $status == 0 ]] && pass "with the on-screen keyboard File, Exit ends the program with 0" || fail "exit status $status"
 expect eTension 25
-expect eWeight 100
-expect_results 0 90 25 100
+expect eWeight 1002
+expect_results 0 90 25 1002
 
 echo "$failures failed"
 [[ $failures == 0 ]]
