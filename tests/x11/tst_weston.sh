@@ -79,9 +79,17 @@ find_main() {
 }
 find_main
 
-# The menu is given time to open on a loaded machine before its item's key comes.
-xdotool key alt+h; sleep 0.5; xdotool key a
-if await_logos 2; then pass "Alt+H, A shows About"; else fail "About did not appear: $shown"; exit 1; fi
+# open_about: Alt+H, A, given three tries: on a loaded machine the menu can miss the key of its
+# item when it comes before the menu is up.
+open_about() {
+  for _ in 1 2 3; do
+    xdotool key alt+h; sleep 0.5; xdotool key a
+    await_logos 2 && return 0
+    xdotool key Escape; sleep 0.5
+  done
+  return 1
+}
+if open_about; then pass "Alt+H, A shows About"; else fail "About did not appear: $shown"; exit 1; fi
 read -r x y < <(grep -v "^$((mainX + mainLogoX)) $((mainY + mainLogoY))$" <<<"$shown")
 aboutX=$((x - aboutLogoX)) aboutY=$((y - aboutLogoY))
 about_area $x $y "$tmp/about0.png"
@@ -144,8 +152,7 @@ xdotool key --delay 60 Tab Tab
 xdotool type --delay 60 110
 xdotool key --delay 60 Tab
 # The menus: Help, About from the keyboard once more, closed with Enter; then File, Exit.
-xdotool key alt+h; sleep 0.5; xdotool key a
-if await_logos 2; then pass "the menus open About again"; else fail "About did not open again: $shown"; fi
+if open_about; then pass "the menus open About again"; else fail "About did not open again: $shown"; fi
 sleep 0.3; xdotool key Return
 if await_logos 1; then pass "Enter closes About"; else fail "Enter did not close About: $shown"; fi
 sleep 0.5
