@@ -153,12 +153,11 @@ void Canvas::lineTo(int x, int y)
 void Canvas::ellipse(int x1, int y1, int x2, int y2)
 {
     const QRectF bounds = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
-    draw(
-        [pen = strokePen(m_penColor, m_penWidth), brush = m_brushColor, bounds](QPainter &painter) {
-            painter.setPen(pen);
-            painter.setBrush(brush);
-            painter.drawEllipse(bounds);
-        });
+    draw([pen = strokePen(m_penColor, m_penWidth), bounds](QPainter &painter) {
+        painter.setPen(pen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(bounds);
+    });
     changedStroke(bounds.toAlignedRect());
 }
 
@@ -180,13 +179,12 @@ void Canvas::arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 void Canvas::textOut(int x, int y, const QString &text)
 {
     // Measured when it is drawn: a text drawn before the bitmap exists loads its font only then.
-    const auto write = [at = QPoint(x, y), brush = m_brushColor, font = m_font, color = m_fontColor,
-                        text](QPainter &painter) {
+    const auto write = [at = QPoint(x, y), font = m_font, text](QPainter &painter) {
         const QFontMetrics metrics(font, painter.device());
         painter.fillRect(QRect(at, QSize(metrics.horizontalAdvance(text), metrics.height())),
-                         brush);
+                         Qt::white);
         painter.setFont(font);
-        painter.setPen(color);
+        painter.setPen(Qt::black);
         painter.drawText(at.x(), at.y() + metrics.ascent(), text);
     };
     if (!m_made) {

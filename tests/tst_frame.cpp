@@ -307,7 +307,7 @@ void tst_Frame::failingCreationHandlerIsReportedAndStartUpGoesOn()
         QCOMPARE(fMain->eHorizontal->text(), QString());
         QVERIFY(!fMain->drawn());
     } else {
-        QVERIFY(!dlgAngExp->imExit->hasCanvas());
+        QVERIFY(dlgAngExp->imExit->picture().isNull()); // the second diagram was never begun
     }
 }
 
