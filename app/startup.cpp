@@ -7,7 +7,6 @@
 #include "forms/FormMain.h"
 #include "platform/application.h"
 #include "platform/errorbox.h"
-#include "platform/fonts.h"
 #include "platform/resources.h"
 #include "platform/style.h"
 #include "platform/text.h"
@@ -225,7 +224,6 @@ int runCalculator(int argc, char **argv)
     qtHandler = qInstallMessageHandler(handleQtMessage);
     try {
         // The program takes no command-line arguments, so Qt is given none to read either.
-        const FontConfigWarmUp fontConfig;
         // The one exception is the order of the platforms to try, where the user names none.
         static QByteArray order;
         static char platformOption[] = "-platform";
