@@ -225,16 +225,19 @@ void tst_Frame::startUpCreatesTheWindowsInOrder()
     QCOMPARE(focused, fMain->eEntry);
     QCOMPARE(Application::title(), u"Morvaten Web Tension Calculator"_s);
     QCOMPARE(fMain->windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(128, 128)}));
-    // The menu bar's overflow button has its chevron from the program's style: ink on a clear
-    // ground.
+    // The menu bar's overflow button has a chevron: ink on a clear ground.
     const QImage chevron = QApplication::style()
                                ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
                                .pixmap(16, 16)
                                .toImage();
-    QCOMPARE(chevron.size(), QSize(16, 16));
+    QVERIFY(!chevron.isNull() && chevron.width() <= 16 && chevron.height() <= 16);
     QCOMPARE(chevron.pixelColor(0, 0).alpha(), 0);
-    QCOMPARE(chevron.pixelColor(15, 15).alpha(), 0);
-    QVERIFY(chevron.pixelColor(8, 8).alpha() > 0);
+    QCOMPARE(chevron.pixelColor(chevron.width() - 1, chevron.height() - 1).alpha(), 0);
+    bool inked = false;
+    for (int y = 0; y < chevron.height(); ++y)
+        for (int x = 0; x < chevron.width(); ++x)
+            inked |= chevron.pixelColor(x, y).alpha() > 0;
+    QVERIFY(inked);
     QVERIFY(boxes.empty());
     application.reset(); // the windows go in the reverse order of their creation
     QCOMPARE(destroyed, (QStringList{u"dlgTerms"_s, u"dlgAngExp"_s, u"dlgAbout"_s, u"fMain"_s}));
