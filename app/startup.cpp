@@ -14,9 +14,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
+#include <QIcon>
 #include <QLibraryInfo>
-#include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -180,12 +179,10 @@ void reportStartUpFailure(std::exception_ptr error)
 
 QIcon mainIcon()
 {
+    initResources();
     QIcon icon;
-    for (int size : {32, 128}) {
-        const QImage picture = rawPicture(QStringLiteral(":/MAINICON-%1.rgba").arg(size), size);
-        if (!picture.isNull())
-            icon.addPixmap(QPixmap::fromImage(picture));
-    }
+    for (int size : {32, 128})
+        icon.addFile(QStringLiteral(":/MAINICON-%1.png").arg(size), QSize(size, size));
     return icon;
 }
 
@@ -205,7 +202,7 @@ int startUp(Application &application, const std::function<void(Application &)> &
     try {
         application.setTitle(QStringLiteral("Morvaten Web Tension Calculator"));
         application.setIcon(mainIcon());
-        // Before any window: the menu bar asks the style for its chevron when it is made.
+        // Before any window, so that every control is laid out in it from the start.
         QApplication::setStyle(new ProgramStyle);
         createWindows(application);
         application.run();

@@ -7,7 +7,6 @@
 #include "platform/application.h"
 #include "platform/boundary.h"
 #include "platform/errorbox.h"
-#include "platform/resources.h"
 #include "support.h"
 
 #include <QApplication>
@@ -251,7 +250,7 @@ void tst_Frame::iconIsTheInstalledPicture_data()
     QTest::newRow("128") << 128;
 }
 
-// The window icon is kept as raw pixels; they must be those of the PNG file that is installed.
+// The main window's icon, at each of its sizes, is the PNG file that is installed.
 void tst_Frame::iconIsTheInstalledPicture()
 {
     QFETCH(int, size);
@@ -259,8 +258,17 @@ void tst_Frame::iconIsTheInstalledPicture()
         = QImage(QStringLiteral(WTC_SOURCE_DIR "/resources/icon-%1.png").arg(size))
               .convertToFormat(QImage::Format_RGBA8888);
     QVERIFY(!installed.isNull());
-    QCOMPARE(rawPicture(QStringLiteral(":/MAINICON-%1.rgba").arg(size), size), installed);
-    QVERIFY(rawPicture(QStringLiteral(":/MAINICON-%1.rgba").arg(size), size + 1).isNull());
+    Application application;
+    QImage shown;
+    whenRunning([&] {
+        shown = fMain->windowIcon()
+                    .pixmap(QSize(size, size), 1.0)
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGBA8888);
+        fMain->close();
+    });
+    startUp(application, createCalculatorWindows);
+    QCOMPARE(shown, installed);
 }
 
 void tst_Frame::failingCreationHandlerIsReportedAndStartUpGoesOn_data()
