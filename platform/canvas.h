@@ -56,7 +56,6 @@ public:
     // The bitmap, with the device pixel ratio the canvas was made for.
     const QImage &image() const;
     qreal devicePixelRatio() const { return m_devicePixelRatio; }
-    QSize size() const { return m_size; }
 
     // Told the area that each operation changed, so a view can repaint just that.
     void setChangeHandler(std::function<void(const QRect &)> handler);

@@ -33,9 +33,8 @@ QColor at(const Canvas &canvas, int x, int y)
 
 // Paints a new canvas black with one wide stroke of its black pen, to draw white on; the pen is
 // one pixel wide again afterwards.
-void blacken(Canvas &canvas)
+void blacken(Canvas &canvas, QSize size)
 {
-    const QSize size = canvas.size();
     canvas.setPenWidth(size.width() + size.height());
     canvas.moveTo(0, size.height() / 2);
     canvas.lineTo(size.width(), size.height() / 2);
@@ -122,7 +121,7 @@ private slots:
     void ellipseIsOutlinedAndFilled()
     {
         Canvas canvas(QSize(100, 100));
-        blacken(canvas);
+        blacken(canvas, QSize(100, 100));
         canvas.setPenColor(Qt::green);
         canvas.setPenWidth(4);
         canvas.ellipse(20, 20, 80, 80);
@@ -176,7 +175,7 @@ private slots:
     void textSitsOnABoxOfTheBrushColour()
     {
         Canvas canvas(QSize(120, 80));
-        blacken(canvas);
+        blacken(canvas, QSize(120, 80));
         canvas.setFontName(QStringLiteral("Liberation Sans"));
         canvas.setFontSize(10);
         const int w = canvas.textWidth(QStringLiteral("0"));
