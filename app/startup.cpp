@@ -7,7 +7,6 @@
 #include "forms/FormMain.h"
 #include "platform/application.h"
 #include "platform/errorbox.h"
-#include "platform/fonts.h"
 #include "platform/resources.h"
 #include "platform/style.h"
 #include "platform/text.h"
@@ -15,9 +14,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
+#include <QIcon>
 #include <QLibraryInfo>
-#include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -181,12 +179,10 @@ void reportStartUpFailure(std::exception_ptr error)
 
 QIcon mainIcon()
 {
+    initResources();
     QIcon icon;
-    for (int size : {32, 128}) {
-        const QImage picture = rawPicture(QStringLiteral(":/MAINICON-%1.rgba").arg(size), size);
-        if (!picture.isNull())
-            icon.addPixmap(QPixmap::fromImage(picture));
-    }
+    for (int size : {32, 128})
+        icon.addFile(QStringLiteral(":/MAINICON-%1.png").arg(size), QSize(size, size));
     return icon;
 }
 
@@ -206,7 +202,7 @@ int startUp(Application &application, const std::function<void(Application &)> &
     try {
         application.setTitle(QStringLiteral("Morvaten Web Tension Calculator"));
         application.setIcon(mainIcon());
-        // Before any window: the menu bar asks the style for its chevron when it is made.
+        // Before any window, so that every control is laid out in it from the start.
         QApplication::setStyle(new ProgramStyle);
         createWindows(application);
         application.run();
@@ -225,7 +221,6 @@ int runCalculator(int argc, char **argv)
     qtHandler = qInstallMessageHandler(handleQtMessage);
     try {
         // The program takes no command-line arguments, so Qt is given none to read either.
-        const FontConfigWarmUp fontConfig;
         // The one exception is the order of the platforms to try, where the user names none.
         static QByteArray order;
         static char platformOption[] = "-platform";

@@ -4,7 +4,6 @@
 #include "core/decimal.h"
 #include "core/format.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -19,28 +18,6 @@ int hexDigit(char16_t c)
     if (c >= u'A' && c <= u'F')
         return c - u'A' + 10;
     return -1;
-}
-
-// 2^k mod 360 for k >= 3 is 8 × (2^(k-3) mod 45), and 2 has order 12 modulo 45.
-constexpr std::uint64_t powersOfTwoMod45[12] = {1, 2, 4, 8, 16, 32, 19, 38, 31, 17, 34, 23};
-
-std::uint64_t powerOfTwoMod360(int k)
-{
-    return k < 3 ? std::uint64_t(1) << k : 8 * powersOfTwoMod45[(k - 3) % 12];
-}
-
-// fmod(d, 360), exact as fmod is, but without its bit-by-bit loop for huge magnitudes: above
-// 2^53 a double is m × 2^k with whole m and k, and the remainder follows from m and 2^k mod 360.
-double remainder360(double d)
-{
-    const auto bits = std::bit_cast<std::uint64_t>(d);
-    const int biased = int(bits >> 52 & 0x7FF);
-    // From 2^53 on (biased exponent 1023 + 53) and below infinity.
-    if (biased < 1076 || biased == 0x7FF)
-        return std::fmod(d, 360.0);
-    const std::uint64_t m = (bits & 0xFFFFFFFFFFFFF) | std::uint64_t(1) << 52;
-    const std::uint64_t power = powerOfTwoMod360(biased - 1075);
-    return std::copysign(double(m % 360 * power % 360), d);
 }
 
 } // namespace
@@ -110,7 +87,7 @@ double normaliseFraction(double d, int lower, int upper)
     // steps is exact. Stepping up from below lands in [lower, lower + 360), stepping down from
     // above in (upper - 360, upper]; a result of zero after any step is a positive zero.
     if (d < lower) {
-        double r = remainder360(d);
+        double r = std::fmod(d, 360.0);
         if (r == 0)
             r = 0.0;
         while (r < lower)
@@ -118,7 +95,7 @@ double normaliseFraction(double d, int lower, int upper)
         return r;
     }
     if (d > upper) {
-        double r = remainder360(d);
+        double r = std::fmod(d, 360.0);
         if (r == 0)
             r = 0.0;
         while (r > upper)

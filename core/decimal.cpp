@@ -243,14 +243,6 @@ double rounded(long double value)
 
 } // namespace
 
-std::optional<double> tryReadFloat(std::u16string_view text)
-{
-    long double value;
-    if (!parse(Source{text}, DecimalSeparator, value))
-        return std::nullopt;
-    return rounded(value);
-}
-
 long double readFloat(std::u16string_view text)
 {
     const auto value = parseDecimal(text, DecimalSeparator);

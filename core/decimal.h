@@ -22,10 +22,6 @@ extern char16_t DecimalSeparator;
 // The syntax and value alone, with an explicit separator: no value when the text is rejected.
 std::optional<long double> parseDecimal(std::u16string_view text, char16_t separator);
 
-// The trying reading with DecimalSeparator: no value when rejected; EOverflow when the value
-// does not fit a double.
-std::optional<double> tryReadFloat(std::u16string_view text);
-
 // The strict reading with DecimalSeparator: the value at extended precision, or EConvertError.
 long double readFloat(std::u16string_view text);
 

@@ -8,11 +8,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include <sys/mman.h>
-
-#include <algorithm>
 #include <cmath>
-#include <memory>
 #include <numbers>
 #include <utility>
 
@@ -28,33 +24,6 @@ QPen strokePen(QColor color, int width)
 double rayAngle(QPointF centre, int x, int y)
 {
     return std::atan2(centre.y() - y, x - centre.x()) * 180.0 / std::numbers::pi;
-}
-
-// A bitmap in memory that the kernel hands over in one go: touching fresh memory page by
-// page costs a fault for every 4 KiB, which takes longer than filling the page.
-QImage newBitmap(QSize size)
-{
-    struct Mapping
-    {
-        void *memory;
-        std::size_t bytes;
-    };
-    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
-    auto mapping = std::make_unique<Mapping>(
-        Mapping{MAP_FAILED, std::size_t(bytesPerLine) * std::size_t(std::max(size.height(), 0))});
-    if (mapping->bytes != 0)
-        mapping->memory = mmap(nullptr, mapping->bytes, PROT_READ | PROT_WRITE,
-                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (mapping->memory == MAP_FAILED)
-        return QImage(size, QImage::Format_RGB32);
-    auto *bits = static_cast<uchar *>(mapping->memory);
-    return QImage(
-        bits, size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
-        [](void *info) {
-            const std::unique_ptr<Mapping> owned(static_cast<Mapping *>(info));
-            munmap(owned->memory, owned->bytes);
-        },
-        mapping.release());
 }
 
 // Enough device pixels to cover the logical size, also where the ratio is fractional.
@@ -86,7 +55,7 @@ const QImage &Canvas::image() const
 {
     if (!m_made) {
         m_made = true;
-        m_image = newBitmap(devicePixels(m_size, m_devicePixelRatio));
+        m_image = QImage(devicePixels(m_size, m_devicePixelRatio), QImage::Format_RGB32);
         m_image.setDevicePixelRatio(m_devicePixelRatio);
         m_image.setDotsPerMeterX(m_dotsPerMeter);
         m_image.setDotsPerMeterY(m_dotsPerMeter);
@@ -153,12 +122,11 @@ void Canvas::lineTo(int x, int y)
 void Canvas::ellipse(int x1, int y1, int x2, int y2)
 {
     const QRectF bounds = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
-    draw(
-        [pen = strokePen(m_penColor, m_penWidth), brush = m_brushColor, bounds](QPainter &painter) {
-            painter.setPen(pen);
-            painter.setBrush(brush);
-            painter.drawEllipse(bounds);
-        });
+    draw([pen = strokePen(m_penColor, m_penWidth), bounds](QPainter &painter) {
+        painter.setPen(pen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(bounds);
+    });
     changedStroke(bounds.toAlignedRect());
 }
 
@@ -180,13 +148,12 @@ void Canvas::arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 void Canvas::textOut(int x, int y, const QString &text)
 {
     // Measured when it is drawn: a text drawn before the bitmap exists loads its font only then.
-    const auto write = [at = QPoint(x, y), brush = m_brushColor, font = m_font, color = m_fontColor,
-                        text](QPainter &painter) {
+    const auto write = [at = QPoint(x, y), font = m_font, text](QPainter &painter) {
         const QFontMetrics metrics(font, painter.device());
         painter.fillRect(QRect(at, QSize(metrics.horizontalAdvance(text), metrics.height())),
-                         brush);
+                         Qt::white);
         painter.setFont(font);
-        painter.setPen(color);
+        painter.setPen(Qt::black);
         painter.drawText(at.x(), at.y() + metrics.ascent(), text);
     };
     if (!m_made) {

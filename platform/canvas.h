@@ -16,7 +16,8 @@ class QPainter;
 // calls, as a window's bitmap canvas does. Drawing is aliased, so a stroke repeated in another
 // colour with the same integer end points covers exactly the same pixels.
 //
-// A new canvas is white, with a solid black pen of width 1, a solid white brush and a black font.
+// A new canvas is white, with a solid black pen of width 1 and a black font; shapes are filled
+// and texts boxed in white.
 // Font sizes in points follow the dots per inch the canvas is made for.
 //
 // Coordinates, pen widths and text sizes are logical pixels. On a screen of a higher density the
@@ -34,32 +35,27 @@ public:
 
     void setPenColor(QColor color) { m_penColor = color; }
     void setPenWidth(int width) { m_penWidth = width; }
-    void setBrushColor(QColor color) { m_brushColor = color; }
     void setFontName(const QString &family);
     void setFontSize(int points);
-    QColor penColor() const { return m_penColor; }
-    int penWidth() const { return m_penWidth; }
-    QPoint penPos() const { return m_pos; }
 
     void moveTo(int x, int y);
     void lineTo(int x, int y);
-    // Outlined with the pen and filled with the brush, inscribed in (x1, y1)-(x2, y2).
+    // Outlined with the pen and filled in white, inscribed in (x1, y1)-(x2, y2).
     void ellipse(int x1, int y1, int x2, int y2);
     // Unfilled part of that ellipse running counter-clockwise from the ray through (x3, y3) to
     // the ray through (x4, y4); the current position stays where it is.
     void arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
-    // The text with the top-left corner of its cell at (x, y), on a box of the brush colour.
+    // The text with the top-left corner of its cell at (x, y), on a white box.
     void textOut(int x, int y, const QString &text);
     int textWidth(const QString &text) const;
     int textHeight(const QString &text) const;
 
-    // Whitens the whole bitmap, as a new canvas is; pen, brush and font stay as they are.
+    // Whitens the whole bitmap, as a new canvas is; pen and font stay as they are.
     void clear();
 
     // The bitmap, with the device pixel ratio the canvas was made for.
     const QImage &image() const;
     qreal devicePixelRatio() const { return m_devicePixelRatio; }
-    QSize size() const { return m_size; }
 
     // Told the area that each operation changed, so a view can repaint just that.
     void setChangeHandler(std::function<void(const QRect &)> handler);
@@ -79,8 +75,6 @@ private:
     mutable std::vector<Operation> m_pending;
     QColor m_penColor = Qt::black;
     int m_penWidth = 1;
-    QColor m_brushColor = Qt::white;
-    QColor m_fontColor = Qt::black;
     QString m_fontName;
     int m_fontSize = 10;
     QFont m_font;

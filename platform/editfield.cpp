@@ -46,6 +46,27 @@ bool isCutKey(const QKeyEvent &event)
         && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
 }
 
+// The characters a key types, in order; none for most keys without text.
+std::u32string typedCharacters(const QKeyEvent &event)
+{
+    if (event.modifiers() & menuModifiers)
+        return {};
+    const bool control = event.modifiers() & Qt::ControlModifier;
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return U"\r";
+    case Qt::Key_Backspace: return control ? U"\x7F" : U"\b";
+    case Qt::Key_Escape: return U"\x1B";
+    case Qt::Key_Delete: return {}; // a key, not a character, though X11 gives it the text DEL
+    default: break;
+    }
+    if (isCtrlLetter(event))
+        return std::u32string(1, char32_t(event.key() - Qt::Key_A + 1));
+    if (control)
+        return {};
+    return event.text().toStdU32String();
+}
+
 // A character that goes into the text when its filter lets it through; control characters
 // (but for Backspace, which deletes) have no place in a single line.
 bool isInsertable(char32_t c)
@@ -88,57 +109,6 @@ EditField::~EditField()
         holder = nullptr;
 }
 
-std::uint16_t EditField::virtualKey(int qtKey)
-{
-    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
-        return std::uint16_t(qtKey);
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return std::uint16_t(112 + (qtKey - Qt::Key_F1));
-    switch (qtKey) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
-    }
-}
-
-std::u32string EditField::typedCharacters(const QKeyEvent &event)
-{
-    if (event.modifiers() & menuModifiers)
-        return {};
-    const bool control = event.modifiers() & Qt::ControlModifier;
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return U"\r";
-    case Qt::Key_Backspace: return control ? U"\x7F" : U"\b";
-    case Qt::Key_Escape: return U"\x1B";
-    case Qt::Key_Delete: return {}; // a key, not a character, though X11 gives it the text DEL
-    default: break;
-    }
-    if (isCtrlLetter(event))
-        return std::u32string(1, char32_t(event.key() - Qt::Key_A + 1));
-    if (control)
-        return {};
-    return event.text().toStdU32String();
-}
-
 bool EditField::event(QEvent *e)
 {
     // Ctrl with a letter is typing here, not one of Qt's shortcuts.
@@ -151,8 +121,10 @@ bool EditField::event(QEvent *e)
 
 void EditField::keyPressEvent(QKeyEvent *event)
 {
-    std::uint16_t key = virtualKey(event->key());
     if (m_onKeyDown) {
+        // Enter is the one key the handlers look for, by its virtual-key code.
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const std::uint16_t key = enter ? 13 : 0;
         const Qt::KeyboardModifiers shift = event->modifiers();
         QPointer<EditField> self(this);
         const bool completed = boundary::run([&] { m_onKeyDown(key, shift); });
@@ -167,10 +139,6 @@ void EditField::keyPressEvent(QKeyEvent *event)
     if (!typed.empty()) {
         event->accept();
         typeCharacters(typed);
-        return;
-    }
-    if (key == 0 && virtualKey(event->key()) != 0) {
-        event->accept(); // the handler swallowed the key
         return;
     }
     if (isCutKey(*event)) {

@@ -7,7 +7,7 @@
 #include <string>
 
 // A single-line edit field that delivers keys as the calculator's handlers expect them: first
-// the key (a virtual-key code the handler may change), then each character that the key types,
+// the key (13 for either Enter key, 0 for any other), then each character that the key types,
 // one by one, to a filter that may discard it before the field inserts it.
 //
 // Typing is the only way a key changes the text, and every character it inserts has passed the
@@ -32,7 +32,7 @@ class EditField : public QLineEdit
     Q_OBJECT
 
 public:
-    using KeyDownHandler = std::function<void(std::uint16_t &key, Qt::KeyboardModifiers shift)>;
+    using KeyDownHandler = std::function<void(std::uint16_t key, Qt::KeyboardModifiers shift)>;
     using KeyPressHandler = std::function<void(char32_t &key)>;
     using ExitHandler = std::function<void()>;
 
@@ -42,11 +42,6 @@ public:
     void setOnKeyDown(KeyDownHandler handler) { m_onKeyDown = std::move(handler); }
     void setOnKeyPress(KeyPressHandler handler) { m_onKeyPress = std::move(handler); }
     void setOnExit(ExitHandler handler) { m_onExit = std::move(handler); }
-
-    // The virtual-key code of a Qt key (13 for both Enter keys), 0 where there is none.
-    static std::uint16_t virtualKey(int qtKey);
-    // The characters a key types, in order; none for most keys without text.
-    static std::u32string typedCharacters(const QKeyEvent &event);
 
 protected:
     bool event(QEvent *event) override;

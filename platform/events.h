@@ -20,7 +20,7 @@ template<class Form>
 void onKeyDown(EditField *field, Form *form,
                void (Form::*handler)(QObject *, std::uint16_t &, Qt::KeyboardModifiers))
 {
-    field->setOnKeyDown([=](std::uint16_t &key, Qt::KeyboardModifiers shift) {
+    field->setOnKeyDown([=](std::uint16_t key, Qt::KeyboardModifiers shift) {
         (form->*handler)(field, key, shift);
     });
 }

@@ -2,10 +2,6 @@
 
 #include <QFontDatabase>
 
-#include <fontconfig/fontconfig.h>
-
-#include <system_error>
-
 namespace {
 const QString liberationSans = QStringLiteral("Liberation Sans");
 
@@ -38,20 +34,4 @@ QFont resolveFont(const QString &family, int pointSize)
     }
     font.setPointSize(pointSize);
     return font;
-}
-
-FontConfigWarmUp::FontConfigWarmUp()
-{
-    // fontconfig keeps one process-wide configuration and is safe to call from any thread; Qt
-    // uses that configuration when it first needs a font. Without a thread Qt reads it itself.
-    try {
-        m_thread = std::thread([] { FcInit(); });
-    } catch (const std::system_error &) {
-    }
-}
-
-FontConfigWarmUp::~FontConfigWarmUp()
-{
-    if (m_thread.joinable())
-        m_thread.join();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <thread>
-
 #include <QFont>
 #include <QString>
 
@@ -14,18 +12,3 @@ QFont designFont();
 // A font by the name a drawing gives: "Arial" is Liberation Sans (the same metrics),
 // "Arial Black" its heaviest weight; other names go to Qt's own matching.
 QFont resolveFont(const QString &family, int pointSize);
-
-// Reads the system's font configuration on a second thread, started before the display
-// connection is set up: the first text the windows lay out then finds it ready instead of
-// waiting some 10 ms for it. Destroying the object waits for the thread.
-class FontConfigWarmUp
-{
-public:
-    FontConfigWarmUp();
-    ~FontConfigWarmUp();
-    FontConfigWarmUp(const FontConfigWarmUp &) = delete;
-    FontConfigWarmUp &operator=(const FontConfigWarmUp &) = delete;
-
-private:
-    std::thread m_thread;
-};

@@ -21,7 +21,6 @@ public:
     ~ImageControl() override;
 
     Canvas &canvas();
-    bool hasCanvas() const { return m_canvas != nullptr; }
     // A new white canvas at the control's present density, in place of the old one.
     Canvas &renewCanvas();
 

@@ -3,10 +3,6 @@
 #include <QProxyStyle>
 
 // The application's style: the platform's, with these changes.
-// - The menu bar's overflow button draws its chevron itself. The style's own chevron is a
-//   picture file, and reading it goes through Qt's image readers, which load every image-format
-//   plugin; that cost fell on start-up, for a button that only appears when a menu bar is too
-//   narrow for its menus.
 // - A group box's caption sits on the frame's top line, which runs at half the caption's height,
 //   as the windows' layouts were designed for (the platform's frame starts below the caption).
 // - Group box frames and boxed frames lie on whole device pixels at every pixel density.
@@ -20,8 +16,6 @@ class ProgramStyle : public QProxyStyle
 public:
     using QProxyStyle::QProxyStyle;
 
-    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
-                       const QWidget *widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                             QPainter *painter, const QWidget *widget = nullptr) const override;
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,

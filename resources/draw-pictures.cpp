@@ -3,7 +3,6 @@
 // and writes the 32 and 128 pixel icons' pixels again as raw RGBA bytes for the program to load
 // without an image reader. Run by hand when the pictures change:
 //   cmake --build build --target draw-pictures && build/resources/draw-pictures resources
-#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
@@ -95,17 +94,6 @@ QImage paletted(const QImage &picture)
     return indexed;
 }
 
-// The pixels of the saved PNG, row by row, four bytes each in the order R, G, B, A.
-void writeRaw(const QString &png, const QString &raw)
-{
-    const QImage image = QImage(png).convertToFormat(QImage::Format_RGBA8888);
-    QFile file(raw);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    for (int y = 0; y < image.height(); ++y)
-        file.write(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,10 +108,6 @@ int main(int argc, char **argv)
             paletted(drawIcon(size)).save(name);
         else
             drawIcon(size).save(name);
-    }
-    for (const char *size : {"32", "128"}) {
-        const QString name = folder + QStringLiteral("/icon-") + QLatin1String(size);
-        writeRaw(name + QStringLiteral(".png"), name + QStringLiteral(".rgba"));
     }
     return 0;
 }

@@ -31,6 +31,26 @@ QColor at(const Canvas &canvas, int x, int y)
     return canvas.image().pixelColor(x, y);
 }
 
+// Paints a new canvas black with one wide stroke of its black pen, to draw white on; the pen is
+// one pixel wide again afterwards.
+void blacken(Canvas &canvas, QSize size)
+{
+    canvas.setPenWidth(size.width() + size.height());
+    canvas.moveTo(0, size.height() / 2);
+    canvas.lineTo(size.width(), size.height() / 2);
+    canvas.setPenWidth(1);
+    canvas.moveTo(0, 0);
+}
+
+// How many pixels of the column are not white.
+int inkedRows(const Canvas &canvas, int x)
+{
+    int rows = 0;
+    for (int y = 0; y < canvas.image().height(); ++y)
+        rows += at(canvas, x, y) != QColor(Qt::white) ? 1 : 0;
+    return rows;
+}
+
 } // namespace
 
 class tst_Canvas : public QObject
@@ -42,8 +62,11 @@ private slots:
     {
         Canvas canvas(QSize(30, 20));
         QCOMPARE(canvas.image(), white(QSize(30, 20)));
-        QCOMPARE(canvas.penColor(), QColor(Qt::black));
-        QCOMPARE(canvas.penWidth(), 1);
+        // Its pen is black and one pixel wide.
+        canvas.moveTo(2, 10);
+        canvas.lineTo(27, 10);
+        QCOMPARE(at(canvas, 15, 10), QColor(Qt::black));
+        QCOMPARE(inkedRows(canvas, 15), 1);
 
         // Clearing makes it white again, keeps the pen and reports the whole bitmap.
         canvas.setPenWidth(3);
@@ -53,8 +76,10 @@ private slots:
         canvas.setChangeHandler([&](const QRect &area) { reported |= area; });
         canvas.clear();
         QCOMPARE(canvas.image(), white(QSize(30, 20)));
-        QCOMPARE(canvas.penWidth(), 3);
         QCOMPARE(reported, QRect(0, 0, 30, 20));
+        canvas.moveTo(2, 10);
+        canvas.lineTo(27, 10);
+        QCOMPARE(inkedRows(canvas, 15), 3);
     }
 
     void whiteStrokeErasesBlackOne_data()
@@ -83,15 +108,20 @@ private slots:
         canvas.moveTo(from.x(), from.y());
         canvas.lineTo(to.x(), to.y());
         QCOMPARE(canvas.image(), white(QSize(200, 100)));
-        QCOMPARE(canvas.penPos(), to);
+
+        // The next line starts where the last one ended.
+        canvas.setPenColor(Qt::black);
+        canvas.lineTo(to.x() + 1, to.y());
+        QVERIFY(canvas.image() != white(QSize(200, 100)));
+        const QPoint reach(width + 2, width + 2);
+        QVERIFY(
+            changesInside(white(QSize(200, 100)), canvas.image(), QRect(to - reach, to + reach)));
     }
 
     void ellipseIsOutlinedAndFilled()
     {
         Canvas canvas(QSize(100, 100));
-        canvas.setBrushColor(Qt::black);
-        canvas.ellipse(0, 0, 100, 100); // a black disc to draw on
-        canvas.setBrushColor(Qt::white);
+        blacken(canvas, QSize(100, 100));
         canvas.setPenColor(Qt::green);
         canvas.setPenWidth(4);
         canvas.ellipse(20, 20, 80, 80);
@@ -122,7 +152,6 @@ private slots:
         canvas.setPenWidth(2);
         canvas.moveTo(7, 9);
         canvas.arc(52, 52, 252, 252, startRay.x(), startRay.y(), endRay.x(), endRay.y());
-        QCOMPARE(canvas.penPos(), QPoint(7, 9));
         const auto onArc = [](double degrees) {
             const double r = degrees * M_PI / 180;
             return QPoint(int(152 + 100 * std::cos(r)), int(152 - 100 * std::sin(r)));
@@ -137,14 +166,16 @@ private slots:
         QVERIFY(inked(onArc(insideDegrees)));
         QVERIFY(!inked(onArc(outsideDegrees)));
         QCOMPARE(at(canvas, 152, 152), QColor(Qt::white)); // unfilled
+
+        // The current position stayed where it was before the arc.
+        canvas.lineTo(20, 9);
+        QVERIFY(at(canvas, 10, 9) != QColor(Qt::white));
     }
 
     void textSitsOnABoxOfTheBrushColour()
     {
         Canvas canvas(QSize(120, 80));
-        canvas.setBrushColor(Qt::black);
-        canvas.ellipse(-100, -100, 220, 180); // black everywhere
-        canvas.setBrushColor(Qt::white);
+        blacken(canvas, QSize(120, 80));
         canvas.setFontName(QStringLiteral("Liberation Sans"));
         canvas.setFontSize(10);
         const int w = canvas.textWidth(QStringLiteral("0"));

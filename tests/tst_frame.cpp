@@ -7,7 +7,6 @@
 #include "platform/application.h"
 #include "platform/boundary.h"
 #include "platform/errorbox.h"
-#include "platform/resources.h"
 #include "support.h"
 
 #include <QApplication>
@@ -225,16 +224,19 @@ void tst_Frame::startUpCreatesTheWindowsInOrder()
     QCOMPARE(focused, fMain->eEntry);
     QCOMPARE(Application::title(), u"Morvaten Web Tension Calculator"_s);
     QCOMPARE(fMain->windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(128, 128)}));
-    // The menu bar's overflow button has its chevron from the program's style: ink on a clear
-    // ground.
+    // The menu bar's overflow button has a chevron: ink on a clear ground.
     const QImage chevron = QApplication::style()
                                ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
                                .pixmap(16, 16)
                                .toImage();
-    QCOMPARE(chevron.size(), QSize(16, 16));
+    QVERIFY(!chevron.isNull() && chevron.width() <= 16 && chevron.height() <= 16);
     QCOMPARE(chevron.pixelColor(0, 0).alpha(), 0);
-    QCOMPARE(chevron.pixelColor(15, 15).alpha(), 0);
-    QVERIFY(chevron.pixelColor(8, 8).alpha() > 0);
+    QCOMPARE(chevron.pixelColor(chevron.width() - 1, chevron.height() - 1).alpha(), 0);
+    bool inked = false;
+    for (int y = 0; y < chevron.height(); ++y)
+        for (int x = 0; x < chevron.width(); ++x)
+            inked |= chevron.pixelColor(x, y).alpha() > 0;
+    QVERIFY(inked);
     QVERIFY(boxes.empty());
     application.reset(); // the windows go in the reverse order of their creation
     QCOMPARE(destroyed, (QStringList{u"dlgTerms"_s, u"dlgAngExp"_s, u"dlgAbout"_s, u"fMain"_s}));
@@ -248,7 +250,7 @@ void tst_Frame::iconIsTheInstalledPicture_data()
     QTest::newRow("128") << 128;
 }
 
-// The window icon is kept as raw pixels; they must be those of the PNG file that is installed.
+// The main window's icon, at each of its sizes, is the PNG file that is installed.
 void tst_Frame::iconIsTheInstalledPicture()
 {
     QFETCH(int, size);
@@ -256,8 +258,17 @@ void tst_Frame::iconIsTheInstalledPicture()
         = QImage(QStringLiteral(WTC_SOURCE_DIR "/resources/icon-%1.png").arg(size))
               .convertToFormat(QImage::Format_RGBA8888);
     QVERIFY(!installed.isNull());
-    QCOMPARE(rawPicture(QStringLiteral(":/MAINICON-%1.rgba").arg(size), size), installed);
-    QVERIFY(rawPicture(QStringLiteral(":/MAINICON-%1.rgba").arg(size), size + 1).isNull());
+    Application application;
+    QImage shown;
+    whenRunning([&] {
+        shown = fMain->windowIcon()
+                    .pixmap(QSize(size, size), 1.0)
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGBA8888);
+        fMain->close();
+    });
+    startUp(application, createCalculatorWindows);
+    QCOMPARE(shown, installed);
 }
 
 void tst_Frame::failingCreationHandlerIsReportedAndStartUpGoesOn_data()
@@ -307,7 +318,7 @@ void tst_Frame::failingCreationHandlerIsReportedAndStartUpGoesOn()
         QCOMPARE(fMain->eHorizontal->text(), QString());
         QVERIFY(!fMain->drawn());
     } else {
-        QVERIFY(!dlgAngExp->imExit->hasCanvas());
+        QVERIFY(dlgAngExp->imExit->picture().isNull()); // the second diagram was never begun
     }
 }
 

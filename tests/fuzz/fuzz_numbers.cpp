@@ -1,9 +1,10 @@
 // libFuzzer target for the number readings: each input, read as Latin-1 text, goes through the
-// trying and strict decimal readings with either separator, TryReadDecimal, the integer reading
-// and the angle normalisation, and every answer is checked against a model written here from
-// the rules themselves: its own syntax check, and the value of the digits formed step by step
-// with glibc's correctly rounded strtold for the integer of all the digits and for each power
-// of ten. Acceptance, the exception's class and every bit of every value must agree.
+// strict decimal reading with either separator, TryReadDecimal (also with its last character
+// appended, as the key filter reads), the integer reading and the angle normalisation, and
+// every answer is checked against a model written here from the rules themselves: its own
+// syntax check, and the value of the digits formed step by step with glibc's correctly rounded
+// strtold for the integer of all the digits and for each power of ten. Acceptance, the
+// exception's class and every bit of every value must agree.
 #include "../number_model.h"
 #include "core/angles.h"
 #include "core/decimal.h"
@@ -59,20 +60,11 @@ void expect(const std::string &s, const model::Trying &model, bool overflow,
         disagree(s, what);
 }
 
-void checkReadings(const std::string &s, const std::u16string &text, char separator)
+// The strict reading gives the extended value itself and raises the conversion error for a
+// text the syntax rejects.
+void checkStrictReading(const std::string &s, const std::u16string &text, char separator)
 {
     DecimalSeparator = char16_t(separator);
-    std::optional<double> tried;
-    bool overflow = false;
-    try {
-        tried = tryReadFloat(text);
-    } catch (const EOverflow &) {
-        overflow = true;
-    }
-    expect(s, model::tryRead(text, char16_t(separator)), overflow, tried, "the trying reading");
-
-    // The strict reading accepts the same texts, gives the extended value itself and raises
-    // the conversion error otherwise.
     const auto value = model::readStrict(text, char16_t(separator));
     bool rejected = false;
     long double strict = 0;
@@ -135,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const std::string s(reinterpret_cast<const char *>(data), size);
     const std::u16string text = widen(s);
-    checkReadings(s, text, ',');
-    checkReadings(s, text, '.');
+    checkStrictReading(s, text, ',');
+    checkStrictReading(s, text, '.');
 
     // TryReadDecimal: comma first, then point; the separator is a comma afterwards.
     DecimalSeparator = u'.';
@@ -150,6 +142,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     expect(s, model::tryReadDecimal(text), overflow, either, "TryReadDecimal");
     if (!overflow && DecimalSeparator != u',')
         disagree(s, "TryReadDecimal leaves the separator at a point");
+
+    // The key filter's reading of the text before its last character, with that one appended.
+    if (!text.empty()) {
+        DecimalSeparator = u'.';
+        overflow = false;
+        std::optional<double> appended;
+        try {
+            appended
+                = TryReadDecimal(std::u16string_view(text).substr(0, text.size() - 1), text.back());
+        } catch (const EOverflow &) {
+            overflow = true;
+        }
+        expect(s, model::tryReadDecimal(text), overflow, appended,
+               "TryReadDecimal with a character appended");
+        if (!overflow && DecimalSeparator != u',')
+            disagree(s, "TryReadDecimal with a character appended leaves the separator at a point");
+    }
 
     checkAngles(s, text);
     return 0;
