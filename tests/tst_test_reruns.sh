@@ -75,6 +75,7 @@ check "a changed mode runs both again" "[[ \$calls == 'build build-asan ' ]]"
 echo 'libqt6core6:amd64 6.4.2+deb12u1 ii' >"$tmp/packages"
 run
 check "a package's new version runs both again" "[[ \$calls == 'build build-asan ' ]]"
+check "and it says what changed" "[[ \$(grep -c 'these changed: packages$' $tmp/out) == 2 ]]"
 echo 'program 2' >"$tmp/binary"
 run
 check "a changed binary runs both again" "[[ \$calls == 'build build-asan ' ]]"
