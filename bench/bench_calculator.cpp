@@ -334,7 +334,7 @@ void BM_ErrorBoxMegabyte(benchmark::State &state)
             if (QWidget *box = QApplication::activeModalWidget())
                 box->close();
         });
-        showErrorBox(message);
+        reportError(message);
     }
 }
 BENCHMARK(BM_ErrorBoxMegabyte)->Unit(benchmark::kMillisecond)->Iterations(4);

@@ -381,7 +381,7 @@ void tst_Accessibility::errorBoxIsAnAlert()
         if (QWidget *modal = QApplication::activeModalWidget())
             modal->close();
     });
-    showErrorBox(message);
+    reportError(message);
     QVERIFY(seen);
 }
 

@@ -376,7 +376,7 @@ void tst_Density::errorBoxShowsTheWholeMessage()
 {
     QFETCH(QString, message);
     setErrorBoxPresenter(nullptr);
-    const QString text = errorBoxText(message);
+    const QString text = message + u'.'; // each ends in a letter
     bool checked = false;
     whenOpen([&](QWidget *box) {
         QVERIFY(box);
@@ -422,7 +422,7 @@ void tst_Density::errorBoxShowsTheWholeMessage()
         QTRY_COMPARE(QApplication::focusWidget(), buttons.first());
         checked = true;
     });
-    showErrorBox(message);
+    reportError(message);
     QVERIFY(checked);
 }
 

@@ -348,7 +348,7 @@ void tst_Dialogs::typingIntoAMemoChangesNothing()
 void tst_Dialogs::errorBoxIsTiedToTheMainWindow()
 {
     fMain->eWeight->setFocus(Qt::TabFocusReason);
-    QString box; // the box is gone once showErrorBox returns
+    QString box; // the box is gone once reportError returns
     bool transient = false;
     Qt::WindowFlags flags;
     QTimer::singleShot(0, fMain, [&] {
@@ -360,7 +360,7 @@ void tst_Dialogs::errorBoxIsTiedToTheMainWindow()
             && shown->windowHandle()->transientParent() == fMain->windowHandle();
         shown->close();
     });
-    showErrorBox(u"Not a float"_s);
+    reportError(u"Not a float"_s);
     QCOMPARE(box, u"errorBox"_s);
     QVERIFY(transient);
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);

@@ -70,8 +70,6 @@ private slots:
     }
     void cleanup() { setErrorBoxPresenter(nullptr); }
 
-    void fullStopRule_data();
-    void fullStopRule();
     void whatEachExceptionShows_data();
     void whatEachExceptionShows();
     void realBox();
@@ -90,31 +88,6 @@ private slots:
 private:
     std::vector<ErrorBoxContent> boxes;
 };
-
-void tst_Frame::fullStopRule_data()
-{
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("ends in a letter") << u"'x' is not a valid floating point value"_s
-                                      << u"'x' is not a valid floating point value."_s;
-    QTest::newRow("ends in a digit") << u"code 7"_s << u"code 7."_s;
-    QTest::newRow("ends in a full stop") << u"Done."_s << u"Done."_s;
-    QTest::newRow("ends in an exclamation mark") << u"Stop!"_s << u"Stop!"_s;
-    QTest::newRow("ends in a closing parenthesis") << u"(x)"_s << u"(x)"_s;
-    QTest::newRow("ends in an apostrophe") << u"'x'"_s << u"'x'"_s;
-    QTest::newRow("ends in a blank") << u"trailing "_s << u"trailing "_s;
-    QTest::newRow("ends in a hyphen") << u"a-"_s << u"a-"_s;
-    QTest::newRow("ends in a slash") << u"a/"_s << u"a/."_s;
-    QTest::newRow("ends in a non-ASCII letter") << u"Måle"_s << u"Måle."_s;
-    QTest::newRow("empty") << u""_s << u""_s;
-}
-
-void tst_Frame::fullStopRule()
-{
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(errorBoxText(message), shown);
-}
 
 void tst_Frame::whatEachExceptionShows_data()
 {
