@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -23,17 +22,12 @@ TForm::~TForm()
     endModal(mrCancel);
 }
 
-void TForm::setBorderStyle(BorderStyle style)
+void TForm::setBorderStyle(BorderStyle)
 {
-    if (style == BorderStyle::Dialog) {
-        setWindowFlags((windowFlags() & Qt::WindowStaysOnTopHint) | Qt::Dialog
-                       | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        setFixedSize(size());
-        m_fixedSize = true;
-    } else {
-        setWindowFlags((windowFlags() & Qt::WindowStaysOnTopHint) | Qt::Window);
-        m_fixedSize = false;
-    }
+    setWindowFlags((windowFlags() & Qt::WindowStaysOnTopHint) | Qt::Dialog | Qt::CustomizeWindowHint
+                   | Qt::WindowTitleHint);
+    setFixedSize(size());
+    m_fixedSize = true;
 }
 
 void TForm::setStayOnTop(bool onTop)

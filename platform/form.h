@@ -13,7 +13,8 @@ class TForm : public QMainWindow
 
 public:
     enum ModalResult { mrNone = 0, mrCancel = 2 };
-    enum class BorderStyle { Sizeable, Dialog };
+    // A window's border is sizeable until it is set to the only other style the windows use.
+    enum class BorderStyle { Dialog };
 
     explicit TForm(QWidget *parent = nullptr);
     ~TForm() override;
