@@ -6,7 +6,6 @@
 #include "forms/DBTerms.h"
 #include "forms/FormMain.h"
 #include "platform/application.h"
-#include "platform/errorbox.h"
 #include "platform/resources.h"
 #include "platform/style.h"
 #include "platform/text.h"
@@ -171,9 +170,9 @@ void reportStartUpFailure(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const Exception &e) {
-        showErrorBox(fromUtf8(e.message()));
+        reportError(fromUtf8(e.message()));
     } catch (...) {
-        showErrorBox(QString());
+        reportError(QString());
     }
 }
 

@@ -1,12 +1,12 @@
 // Figures for the calculator's hot paths, each beside the floor it is measured against.
 // Prints Google Benchmark's table, then the ratios and whether each goal is met.
+#include "../tests/windows.h"
 #include "app/startup.h"
 #include "core/angles.h"
 #include "core/decimal.h"
 #include "core/forces.h"
 #include "core/format.h"
 #include "core/roller.h"
-#include "forms/FormMain.h"
 #include "platform/application.h"
 #include "platform/errorbox.h"
 #include "platform/text.h"
@@ -43,7 +43,7 @@ void BM_Recalculate(benchmark::State &state)
 {
     int i = 0;
     for (auto _ : state) {
-        fMain->eEntry->setText(entryTexts[++i & 1]);
+        ui(fMain).eEntry->setText(entryTexts[++i & 1]);
         fMain->Recalculate();
     }
 }
@@ -84,8 +84,8 @@ BENCHMARK(BM_ArithmeticAndFormatting);
 void setSevenTexts(int i)
 {
     static QLineEdit *const fields[7]
-        = {fMain->eCalFac,  fMain->eHorizontal, fMain->eVertical, fMain->eTotal,
-           fMain->eHorSens, fMain->eVerSens,    fMain->eTotSens};
+        = {ui(fMain).eCalFac,  ui(fMain).eHorizontal, ui(fMain).eVertical, ui(fMain).eTotal,
+           ui(fMain).eHorSens, ui(fMain).eVerSens,    ui(fMain).eTotSens};
     static const QString texts[2] = {QStringLiteral("111.80"), QStringLiteral("111.81")};
     for (QLineEdit *field : fields)
         field->setText(texts[i & 1]);
@@ -93,7 +93,7 @@ void setSevenTexts(int i)
 
 void strokeFive(int i)
 {
-    static Canvas &canvas = fMain->iDraw->canvas();
+    static Canvas &canvas = ui(fMain).iDraw->canvas();
     static const WebLine lines[2][2]
         = {{entryWebLine(0.5), exitWebLine(1.5)}, {entryWebLine(0.52), exitWebLine(1.5)}};
     canvas.setPenColor(Qt::white);
@@ -144,7 +144,7 @@ void BM_FullRedraw(benchmark::State &state)
         fresh.ellipse(198, 144, 398, 344);
         strokeLine(fresh, entryWebLine((++i & 1) ? 0.5 : 0.52));
         strokeLine(fresh, exitWebLine(1.5));
-        fMain->iDraw->update();
+        ui(fMain).iDraw->update();
         benchmark::DoNotOptimize(fresh.image().constBits());
     }
 }
@@ -155,7 +155,7 @@ void BM_DragEntryThumbStep(benchmark::State &state)
 {
     for (auto _ : state) {
         for (int position = 0; position <= 360; ++position)
-            fMain->sbEntry->setValue(position);
+            ui(fMain).sbEntry->setValue(position);
     }
     state.SetItemsProcessed(state.iterations() * 361);
     state.counters["per_step_us"]
@@ -244,9 +244,9 @@ struct PlainFields
     PlainFields()
     {
         for (QLineEdit *edit : {field, next}) {
-            edit->setFont(fMain->eEntry->font());
-            edit->resize(fMain->eEntry->size());
-            edit->setMaxLength(fMain->eEntry->maxLength()); // the default could not hold it
+            edit->setFont(ui(fMain).eEntry->font());
+            edit->resize(ui(fMain).eEntry->size());
+            edit->setMaxLength(ui(fMain).eEntry->maxLength()); // the default could not hold it
         }
         next->move(0, 30);
         window.show();
@@ -265,7 +265,7 @@ PlainFields &plain()
 // The field under test: 0, 1 the entry and the tension field; 2 the plain QLineEdit.
 QLineEdit *fieldUnderTest(int which)
 {
-    QLineEdit *const fields[] = {fMain->eEntry, fMain->eTension, plain().field};
+    QLineEdit *const fields[] = {ui(fMain).eEntry, ui(fMain).eTension, plain().field};
     return fields[which];
 }
 
@@ -319,8 +319,8 @@ void BM_MegabyteLeave(benchmark::State &state)
         prepare(state, field, megabyte());
         sendKey(field, Qt::Key_Tab, {}, QStringLiteral("\t"));
     }
-    fMain->eEntry->setText(QStringLiteral("0"));
-    fMain->eTension->setText(QStringLiteral("100"));
+    ui(fMain).eEntry->setText(QStringLiteral("0"));
+    ui(fMain).eTension->setText(QStringLiteral("100"));
 }
 BENCHMARK(BM_MegabyteLeave)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(4);
 
@@ -334,7 +334,7 @@ void BM_ErrorBoxMegabyte(benchmark::State &state)
             if (QWidget *box = QApplication::activeModalWidget())
                 box->close();
         });
-        showErrorBox(message);
+        reportError(message);
     }
 }
 BENCHMARK(BM_ErrorBoxMegabyte)->Unit(benchmark::kMillisecond)->Iterations(4);

@@ -1,3 +1,7 @@
+// The layout first: its setupUi names its parameter after the window's global, which it would
+// shadow if that were declared before it.
+#include "ui_DBAbout.h"
+
 #include "forms/DBAbout.h"
 
 #include "platform/events.h"
@@ -7,13 +11,14 @@ TdlgAbout *dlgAbout = nullptr;
 
 TdlgAbout::TdlgAbout(QWidget *parent)
     : TForm(parent)
+    , ui(std::make_unique<Ui::TdlgAbout>())
 {
-    setupUi(this);
-    imLogo->setPicture(logoPicture());
+    ui->setupUi(this);
+    ui->imLogo->setPicture(logoPicture());
     setBorderStyle(BorderStyle::Dialog);
     setStayOnTop(true);
     placeAt(463, 265);
-    onEvent(bOk, &QPushButton::clicked, this, &TdlgAbout::bOkClick);
+    onEvent(ui->bOk, &QPushButton::clicked, this, &TdlgAbout::bOkClick);
 }
 
 TdlgAbout::~TdlgAbout() = default;

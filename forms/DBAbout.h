@@ -1,9 +1,14 @@
 #pragma once
 
 #include "platform/form.h"
-#include "ui_DBAbout.h"
 
-class TdlgAbout final : public TForm, public Ui::TdlgAbout
+#include <memory>
+
+namespace Ui {
+class TdlgAbout;
+} // namespace Ui
+
+class TdlgAbout final : public TForm
 {
     Q_OBJECT
 
@@ -12,6 +17,10 @@ public:
     ~TdlgAbout() override;
 
     void bOkClick(QObject *Sender);
+
+private:
+    // The controls, named as in the .ui file, in its order.
+    const std::unique_ptr<Ui::TdlgAbout> ui;
 };
 
 extern TdlgAbout *dlgAbout;

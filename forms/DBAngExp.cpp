@@ -1,3 +1,7 @@
+// The layout first: its setupUi names its parameter after the window's global, which it would
+// shadow if that were declared before it.
+#include "ui_DBAngExp.h"
+
 #include "forms/DBAngExp.h"
 
 #include "core/explanation.h"
@@ -47,21 +51,22 @@ void arrowhead(Canvas &c, Pixel tip, int dx, int dy)
 
 TdlgAngExp::TdlgAngExp(QWidget *parent)
     : TForm(parent)
+    , ui(std::make_unique<Ui::TdlgAngExp>())
 {
-    setupUi(this);
-    imLogo->setPicture(logoPicture());
+    ui->setupUi(this);
+    ui->imLogo->setPicture(logoPicture());
     setBorderStyle(BorderStyle::Dialog);
     setStayOnTop(true);
     placeAt(241, 129);
-    onEvent(bOk, &QPushButton::clicked, this, &TdlgAngExp::bOkClick);
+    onEvent(ui->bOk, &QPushButton::clicked, this, &TdlgAngExp::bOkClick);
     // On a screen of another pixel density both diagrams are drawn again, at that density.
     const auto redraw = [this] {
-        imEntry->renewCanvas();
-        imExit->renewCanvas();
+        ui->imEntry->renewCanvas();
+        ui->imExit->renewCanvas();
         drawDiagrams();
     };
-    imEntry->setOnDensityChange(redraw);
-    imExit->setOnDensityChange(redraw);
+    ui->imEntry->setOnDensityChange(redraw);
+    ui->imExit->setOnDensityChange(redraw);
 
     boundary::run([this] { FormCreate(this); });
 }
@@ -76,8 +81,8 @@ void TdlgAngExp::FormCreate(QObject *)
 
 void TdlgAngExp::drawDiagrams()
 {
-    Canvas &entry = imEntry->canvas();
-    Canvas &exit = imExit->canvas();
+    Canvas &entry = ui->imEntry->canvas();
+    Canvas &exit = ui->imExit->canvas();
     drawCircleAndXAxis(entry);
     drawCircleAndXAxis(exit);
 

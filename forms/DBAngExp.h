@@ -1,9 +1,14 @@
 #pragma once
 
 #include "platform/form.h"
-#include "ui_DBAngExp.h"
 
-class TdlgAngExp final : public TForm, public Ui::TdlgAngExp
+#include <memory>
+
+namespace Ui {
+class TdlgAngExp;
+} // namespace Ui
+
+class TdlgAngExp final : public TForm
 {
     Q_OBJECT
 
@@ -15,6 +20,9 @@ public:
     void bOkClick(QObject *Sender);
 
 private:
+    // The controls, named as in the .ui file, in its order.
+    const std::unique_ptr<Ui::TdlgAngExp> ui;
+
     void drawDiagrams();
 };
 

@@ -1,3 +1,7 @@
+// The layout first: its setupUi names its parameter after the window's global, which it would
+// shadow if that were declared before it.
+#include "ui_DBTerms.h"
+
 #include "forms/DBTerms.h"
 
 #include "platform/events.h"
@@ -7,13 +11,14 @@ TdlgTerms *dlgTerms = nullptr;
 
 TdlgTerms::TdlgTerms(QWidget *parent)
     : TForm(parent)
+    , ui(std::make_unique<Ui::TdlgTerms>())
 {
-    setupUi(this);
-    imLogo->setPicture(logoPicture());
+    ui->setupUi(this);
+    ui->imLogo->setPicture(logoPicture());
     setBorderStyle(BorderStyle::Dialog);
     setStayOnTop(true);
     placeAt(310, 124);
-    onEvent(bOk, &QPushButton::clicked, this, &TdlgTerms::bOkClick);
+    onEvent(ui->bOk, &QPushButton::clicked, this, &TdlgTerms::bOkClick);
 }
 
 TdlgTerms::~TdlgTerms() = default;

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "platform/form.h"
-#include "ui_DBTerms.h"
 
-class TdlgTerms final : public TForm, public Ui::TdlgTerms
+#include <memory>
+
+namespace Ui {
+class TdlgTerms;
+} // namespace Ui
+
+class TdlgTerms final : public TForm
 {
     Q_OBJECT
 
@@ -12,6 +17,10 @@ public:
     ~TdlgTerms() override;
 
     void bOkClick(QObject *Sender);
+
+private:
+    // The controls, named as in the .ui file, in its order.
+    const std::unique_ptr<Ui::TdlgTerms> ui;
 };
 
 extern TdlgTerms *dlgTerms;

@@ -1,3 +1,7 @@
+// The layout first: its setupUi names its parameter after the window's global, which it would
+// shadow if that were declared before it.
+#include "ui_FormMain.h"
+
 #include "forms/FormMain.h"
 
 #include "forms/DBAbout.h"
@@ -46,35 +50,36 @@ void stroke(Canvas &canvas, const WebLine &line)
 
 TfMain::TfMain(QWidget *parent)
     : TForm(parent)
+    , ui(std::make_unique<Ui::TfMain>())
 {
-    setupUi(this);
-    alignToTop(TopBevel);
-    panelLogo->setPicture(logoPicture());
+    ui->setupUi(this);
+    alignToTop(ui->TopBevel);
+    ui->panelLogo->setPicture(logoPicture());
     placeAt(192, 114);
 
     // Handlers are attached only after the layout has set every value, so none runs while the
     // window is being built.
-    onEvent(Exit1, &QAction::triggered, this, &TfMain::Exit1Click);
-    onEvent(miAngExp, &QAction::triggered, this, &TfMain::miAngExpClick);
-    onEvent(miAbout, &QAction::triggered, this, &TfMain::miAboutClick);
-    onEvent(Discalimer1, &QAction::triggered, this, &TfMain::Discalimer1Click);
-    onChange(sbEntry, this, &TfMain::sbEntryChange);
-    onScroll(sbEntry, this, &TfMain::sbEntryScroll);
-    onExit(eEntry, this, &TfMain::eEntryExit);
-    onKeyDown(eEntry, this, &TfMain::eEntryKeyDown);
-    onKeyPress(eEntry, this, &TfMain::eEntryKeyPress);
-    onChange(sbExit, this, &TfMain::sbExitChange);
-    onScroll(sbExit, this, &TfMain::sbExitScroll);
-    onExit(eExit, this, &TfMain::eExitExit);
-    onKeyDown(eExit, this, &TfMain::eExitKeyDown);
-    onKeyPress(eExit, this, &TfMain::eExitKeyPress);
-    onExit(eTension, this, &TfMain::eTensionExit);
-    onKeyDown(eTension, this, &TfMain::eTensionKeyDown);
-    onKeyPress(eTension, this, &TfMain::eTensionKeyPress);
-    onExit(eWeight, this, &TfMain::eWeightExit);
-    onKeyDown(eWeight, this, &TfMain::eWeightKeyDown);
-    onKeyPress(eWeight, this, &TfMain::eWeightKeyPress);
-    iDraw->setOnDensityChange([this] { redrawAtNewDensity(); });
+    onEvent(ui->Exit1, &QAction::triggered, this, &TfMain::Exit1Click);
+    onEvent(ui->miAngExp, &QAction::triggered, this, &TfMain::miAngExpClick);
+    onEvent(ui->miAbout, &QAction::triggered, this, &TfMain::miAboutClick);
+    onEvent(ui->Discalimer1, &QAction::triggered, this, &TfMain::Discalimer1Click);
+    onChange(ui->sbEntry, this, &TfMain::sbEntryChange);
+    onScroll(ui->sbEntry, this, &TfMain::sbEntryScroll);
+    onExit(ui->eEntry, this, &TfMain::eEntryExit);
+    onKeyDown(ui->eEntry, this, &TfMain::eEntryKeyDown);
+    onKeyPress(ui->eEntry, this, &TfMain::eEntryKeyPress);
+    onChange(ui->sbExit, this, &TfMain::sbExitChange);
+    onScroll(ui->sbExit, this, &TfMain::sbExitScroll);
+    onExit(ui->eExit, this, &TfMain::eExitExit);
+    onKeyDown(ui->eExit, this, &TfMain::eExitKeyDown);
+    onKeyPress(ui->eExit, this, &TfMain::eExitKeyPress);
+    onExit(ui->eTension, this, &TfMain::eTensionExit);
+    onKeyDown(ui->eTension, this, &TfMain::eTensionKeyDown);
+    onKeyPress(ui->eTension, this, &TfMain::eTensionKeyPress);
+    onExit(ui->eWeight, this, &TfMain::eWeightExit);
+    onKeyDown(ui->eWeight, this, &TfMain::eWeightKeyDown);
+    onKeyPress(ui->eWeight, this, &TfMain::eWeightKeyPress);
+    ui->iDraw->setOnDensityChange([this] { redrawAtNewDensity(); });
 
     boundary::run([this] { FormCreate(this); });
 }
@@ -111,17 +116,17 @@ void TfMain::Discalimer1Click(QObject *)
 
 void TfMain::sbEntryChange(QObject *)
 {
-    followScrollBar(eEntry, sbEntry, 180);
+    followScrollBar(ui->eEntry, ui->sbEntry, 180);
 }
 
 void TfMain::sbEntryScroll(QObject *, ScrollCode Code, int &ScrollPos)
 {
-    snapPage(sbEntry, Code, ScrollPos);
+    snapPage(ui->sbEntry, Code, ScrollPos);
 }
 
 void TfMain::eEntryExit(QObject *)
 {
-    leaveAngle(eEntry, sbEntry, -180, 180, 180);
+    leaveAngle(ui->eEntry, ui->sbEntry, -180, 180, 180);
 }
 
 void TfMain::eEntryKeyDown(QObject *, std::uint16_t &Key, Qt::KeyboardModifiers)
@@ -131,22 +136,22 @@ void TfMain::eEntryKeyDown(QObject *, std::uint16_t &Key, Qt::KeyboardModifiers)
 
 void TfMain::eEntryKeyPress(QObject *, char32_t &Key)
 {
-    filterAngleKey(eEntry, Key);
+    filterAngleKey(ui->eEntry, Key);
 }
 
 void TfMain::sbExitChange(QObject *)
 {
-    followScrollBar(eExit, sbExit, 0);
+    followScrollBar(ui->eExit, ui->sbExit, 0);
 }
 
 void TfMain::sbExitScroll(QObject *, ScrollCode Code, int &ScrollPos)
 {
-    snapPage(sbExit, Code, ScrollPos);
+    snapPage(ui->sbExit, Code, ScrollPos);
 }
 
 void TfMain::eExitExit(QObject *)
 {
-    leaveAngle(eExit, sbExit, 0, 360, 0);
+    leaveAngle(ui->eExit, ui->sbExit, 0, 360, 0);
 }
 
 void TfMain::eExitKeyDown(QObject *, std::uint16_t &Key, Qt::KeyboardModifiers)
@@ -156,7 +161,7 @@ void TfMain::eExitKeyDown(QObject *, std::uint16_t &Key, Qt::KeyboardModifiers)
 
 void TfMain::eExitKeyPress(QObject *, char32_t &Key)
 {
-    filterAngleKey(eExit, Key);
+    filterAngleKey(ui->eExit, Key);
 }
 
 void TfMain::eTensionExit(QObject *)
@@ -239,38 +244,38 @@ void TfMain::snapPage(const ScrollBar *bar, ScrollCode code, int &position)
 void TfMain::Recalculate()
 {
     DecimalSeparator = u',';
-    const double entry = TryReadDecimal(textView(eEntry->text())).value_or(0.0);
-    const double exit = TryReadDecimal(textView(eExit->text())).value_or(0.0);
+    const double entry = TryReadDecimal(textView(ui->eEntry->text())).value_or(0.0);
+    const double exit = TryReadDecimal(textView(ui->eExit->text())).value_or(0.0);
     EntryRad = degreesToRadians(entry);
     ExitRad = degreesToRadians(exit);
     const auto [v, h] = webFactors(EntryRad, ExitRad);
 
     const auto factor = calibrationFactor(h);
-    writeResult(eCalFac,
+    writeResult(ui->eCalFac,
                 factor ? QString::fromStdString(formatFixed(*factor, 2))
                        : QString::fromLatin1(deadBandText));
 
-    const long double tension = readFloat(textView(eTension->text()));
+    const long double tension = readFloat(textView(ui->eTension->text()));
     const double horizontal = horizontalForce(tension, h);
-    writeForce(eHorizontal, horizontal);
+    writeForce(ui->eHorizontal, horizontal);
 
-    const long double weight = readFloat(textView(eWeight->text()));
+    const long double weight = readFloat(textView(ui->eWeight->text()));
     const double vertical = verticalForce(tension, v, weight);
-    writeForce(eVertical, vertical);
+    writeForce(ui->eVertical, vertical);
 
     const double total = totalForce(vertical, horizontal);
-    writeForce(eTotal, total);
+    writeForce(ui->eTotal, total);
 
-    writeForce(eHorSens, perSensor(horizontal));
-    writeForce(eVerSens, perSensor(vertical));
-    writeForce(eTotSens, perSensor(total));
+    writeForce(ui->eHorSens, perSensor(horizontal));
+    writeForce(ui->eVerSens, perSensor(vertical));
+    writeForce(ui->eTotSens, perSensor(total));
 
     DrawRoller();
 }
 
 void TfMain::DrawRoller()
 {
-    Canvas &canvas = iDraw->canvas();
+    Canvas &canvas = ui->iDraw->canvas();
     if (Drawn) {
         canvas.setPenColor(Qt::white);
         stroke(canvas, lastEntryLine());
@@ -299,7 +304,7 @@ void TfMain::DrawRoller()
 
 void TfMain::redrawAtNewDensity()
 {
-    Canvas &canvas = iDraw->renewCanvas();
+    Canvas &canvas = ui->iDraw->renewCanvas();
     if (!Drawn)
         return;
     canvas.setPenWidth(RollerGeometry::penWidth);

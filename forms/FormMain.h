@@ -2,9 +2,16 @@
 
 #include "core/roller.h"
 #include "platform/form.h"
-#include "ui_FormMain.h"
 
 #include <cstdint>
+#include <memory>
+
+class EditField;
+class ScrollBar;
+enum class ScrollCode;
+namespace Ui {
+class TfMain;
+} // namespace Ui
 
 // The main window: four inputs, seven results and the roller diagram.
 //
@@ -13,8 +20,8 @@
 // DrawRoller (paints the last web lines over in white, draws the roller and the new lines).
 // The field texts are the only store of the inputs.
 //
-// The components of the layout are the members of Ui::TfMain, named as in the .ui file.
-class TfMain final : public TForm, public Ui::TfMain
+// The controls are those of Ui::TfMain, named as in the .ui file, reached through `ui`.
+class TfMain final : public TForm
 {
     Q_OBJECT
 
@@ -54,6 +61,9 @@ public:
     WebLine lastExitLine() const { return {ExitX1, ExitX2, ExitY1, ExitY2}; }
 
 private:
+    // The controls, named as in the .ui file, in its order.
+    const std::unique_ptr<Ui::TfMain> ui;
+
     // The steps that handlers of the same kind share; they differ only in their controls and
     // in the angle's bounds and offset.
     void enterMovesOn(std::uint16_t key);

@@ -5,6 +5,7 @@
 #include "platform/boundary.h"
 #include "platform/errorbox.h"
 #include "platform/form.h"
+#include "platform/modality.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ Application::~Application()
         m_forms.pop_back();
     }
     boundary::setReporter(nullptr);
+    setMainWindow(nullptr);
     current = nullptr;
 }
 
@@ -71,8 +73,11 @@ void Application::adopt(std::unique_ptr<TForm> form, std::function<void()> forge
 {
     // The main window's native window exists from now on, still hidden; the others get theirs
     // when they are first shown.
-    if (m_forms.empty())
+    if (m_forms.empty()) {
         form->winId();
+        setMainWindow(form.get());
+        QObject::connect(form.get(), &TForm::closed, form.get(), [this] { terminate(); });
+    }
     m_forms.push_back({std::move(form), std::move(forget)});
 }
 
@@ -99,10 +104,15 @@ void reportException(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const EAbort &) {
     } catch (const Exception &e) {
-        showErrorBox(fromUtf8(e.message()));
+        reportError(fromUtf8(e.message()));
     } catch (const std::exception &e) {
-        showErrorBox(QString::fromLocal8Bit(e.what()));
+        reportError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        showErrorBox(QString());
+        reportError(QString());
     }
+}
+
+void reportError(const QString &message)
+{
+    showErrorBox(Application::title(), message, windowToReturnTo());
 }

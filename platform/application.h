@@ -29,6 +29,7 @@ public:
     void setIcon(const QIcon &icon);
 
     // Creates the single instance of a window class, hidden, and sets its process-wide reference.
+    // The first is the main window: closing it ends the program.
     template<class Form> void createForm(Form *&reference)
     {
         auto form = std::make_unique<Form>();
@@ -60,3 +61,7 @@ private:
 // Shows what escaped an event handler: ends any mouse capture first, then nothing for an
 // EAbort, the error box for everything else.
 void reportException(std::exception_ptr error);
+
+// Shows a message in the error box, with the title as caption, over the window that is active
+// (or the main window), which has the focus again afterwards.
+void reportError(const QString &message);

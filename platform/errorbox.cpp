@@ -1,8 +1,9 @@
 #include "platform/errorbox.h"
 
-#include "platform/application.h"
+#include "core/messages.h"
 #include "platform/boundary.h"
-#include "platform/form.h"
+#include "platform/modality.h"
+#include "platform/text.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,11 +15,9 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -83,7 +82,9 @@ QList<qsizetype> lineStarts(const QString &text, const QFontMetricsF &metrics, q
 class ErrorBoxWindow final : public QDialog
 {
 public:
-    explicit ErrorBoxWindow(const ErrorBoxContent &content)
+    // `near` is the window whose screen the box appears on.
+    ErrorBoxWindow(const ErrorBoxContent &content, QWidget *near)
+        : m_near(near)
     {
         setObjectName(QStringLiteral("errorBox"));
         // A title and a close box, no minimise or maximise box where the desktop heeds it.
@@ -151,7 +152,7 @@ public:
     // centre it over that, and a tall box would run off the screen.
     void centreOnItsScreen()
     {
-        const QWidget *near = windowToReturnTo();
+        const QWidget *near = m_near;
         const QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
         if (!screen)
             return;
@@ -192,7 +193,7 @@ private:
     // The text's width and height within the screen the box appears on.
     void fitMessage(const QString &caption, int besideText, int aroundText)
     {
-        const QWidget *near = windowToReturnTo();
+        const QWidget *near = m_near;
         const QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
         if (!screen)
             return;
@@ -264,95 +265,46 @@ private:
         return std::min(start + (position - block.position()), m_text.size());
     }
 
+    QPointer<QWidget> m_near;
     QString m_text;
     QList<qsizetype> m_starts; // where each line of a broken message starts in it
     QTextEdit *m_message = nullptr;
     QPushButton *m_ok = nullptr;
 };
 
-void showRealBox(const ErrorBoxContent &content)
+void showRealBox(const ErrorBoxContent &content, QWidget *near)
 {
-    ErrorBoxWindow box(content);
+    ErrorBoxWindow box(content, near);
     // Hidden, the box ends its display; one minimised on Wayland is shown again at once.
     bool again = false;
     remapWhenMinimised(&box, [&] {
         again = true;
         box.hide();
     });
-    boundary::EventLoopLevel level;
-    do {
-        again = false;
-        makeTransientForMainWindow(&box);
-        box.centreOnItsScreen();
-        box.exec();
-    } while (again);
+    runModalLoop([&] {
+        do {
+            again = false;
+            makeTransientForMainWindow(&box);
+            box.centreOnItsScreen();
+            box.exec();
+        } while (again);
+    });
 }
 
 } // namespace
 
-QString errorBoxText(const QString &message)
+void showErrorBox(const QString &caption, const QString &message, QWidget *window)
 {
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
-    return message;
-}
-
-void showErrorBox(const QString &message)
-{
-    const QPointer<QWidget> activeWindow = windowToReturnTo();
-    const QPointer<QWidget> focused = activeWindow ? activeWindow->focusWidget() : nullptr;
-    const ErrorBoxContent content{Application::title(), errorBoxText(message)};
+    const FocusToReturnTo before(window);
+    const ErrorBoxContent content{caption, fromUtf16(withFullStop(textView(message)))};
     if (presenter)
         presenter(content);
     else
-        showRealBox(content);
-    returnTo(activeWindow, focused);
-}
-
-QWidget *windowToReturnTo()
-{
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
-    Application *application = Application::instance();
-    return application ? application->mainForm() : nullptr;
-}
-
-void returnTo(QWidget *window, QWidget *focused)
-{
-    if (!window)
-        return;
-    window->activateWindow();
-    if (focused && focused->window() == window)
-        focused->setFocus(Qt::OtherFocusReason);
+        showRealBox(content, window);
+    before.giveBack();
 }
 
 void setErrorBoxPresenter(std::function<void(const ErrorBoxContent &)> p)
 {
     presenter = std::move(p);
-}
-
-void cancelMouseCapture()
-{
-    if (QWidget *grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
-    while (QWidget *popup = QApplication::activePopupWidget()) {
-        if (!popup->close())
-            break;
-    }
-    // A press gives the pressed widget an implicit grab that mouseGrabber() does not show; a
-    // scroll bar then keeps tracking its thumb or repeating its arrow until it sees a release.
-    // One that holds nothing ignores the release; with no button down none holds anything, and
-    // a rejected key (the commonest report) skips the walk over every widget.
-    if (QGuiApplication::mouseButtons() == Qt::NoButton)
-        return;
-    const auto widgets = QApplication::allWidgets();
-    for (QWidget *widget : widgets) {
-        auto *bar = qobject_cast<QScrollBar *>(widget);
-        if (!bar || !bar->isVisible())
-            continue;
-        const QPointF inside(bar->width() / 2.0, bar->height() / 2.0);
-        QMouseEvent release(QEvent::MouseButtonRelease, inside, bar->mapToGlobal(inside),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(bar, &release);
-    }
 }

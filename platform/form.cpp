@@ -1,18 +1,15 @@
 #include "platform/form.h"
 
-#include "platform/application.h"
 #include "platform/boundary.h"
-#include "platform/errorbox.h"
 #include "platform/fonts.h"
+#include "platform/modality.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 TForm::TForm(QWidget *parent)
     : QMainWindow(parent)
@@ -25,17 +22,12 @@ TForm::~TForm()
     endModal(mrCancel);
 }
 
-void TForm::setBorderStyle(BorderStyle style)
+void TForm::setBorderStyle(BorderStyle)
 {
-    if (style == BorderStyle::Dialog) {
-        setWindowFlags((windowFlags() & Qt::WindowStaysOnTopHint) | Qt::Dialog
-                       | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        setFixedSize(size());
-        m_fixedSize = true;
-    } else {
-        setWindowFlags((windowFlags() & Qt::WindowStaysOnTopHint) | Qt::Window);
-        m_fixedSize = false;
-    }
+    setWindowFlags((windowFlags() & Qt::WindowStaysOnTopHint) | Qt::Dialog | Qt::CustomizeWindowHint
+                   | Qt::WindowTitleHint);
+    setFixedSize(size());
+    m_fixedSize = true;
 }
 
 void TForm::setStayOnTop(bool onTop)
@@ -46,8 +38,7 @@ void TForm::setStayOnTop(bool onTop)
 int TForm::showModal()
 {
     cancelMouseCapture();
-    const QPointer<QWidget> activeWindow = windowToReturnTo();
-    const QPointer<QWidget> focused = activeWindow ? activeWindow->focusWidget() : nullptr;
+    const FocusToReturnTo before(windowToReturnTo());
 
     m_modalResult = mrNone;
     setWindowModality(Qt::ApplicationModal);
@@ -66,15 +57,16 @@ int TForm::showModal()
     {
         QEventLoop loop;
         m_modalLoop = &loop;
-        boundary::EventLoopLevel level;
-        if (m_modalResult == mrNone)
-            loop.exec();
+        runModalLoop([&] {
+            if (m_modalResult == mrNone)
+                loop.exec();
+        });
         m_modalLoop = nullptr;
     }
     hide();
     setWindowModality(Qt::NonModal);
 
-    returnTo(activeWindow, focused);
+    before.giveBack();
     return m_modalResult;
 }
 
@@ -159,9 +151,8 @@ void TForm::closeEvent(QCloseEvent *event)
         return;
     }
     QMainWindow::closeEvent(event);
-    Application *application = Application::instance();
-    if (event->isAccepted() && application && application->mainForm() == this)
-        application->terminate();
+    if (event->isAccepted())
+        emit closed();
 }
 
 void TForm::focusFirstTabStop()
@@ -217,55 +208,6 @@ FormClient::FormClient(QWidget *parent)
     : QWidget(parent)
 {
     setFont(designFont());
-}
-
-void makeTransientForMainWindow(QWidget *window)
-{
-    Application *application = Application::instance();
-    QWidget *main = application ? application->mainForm() : nullptr;
-    if (!main || main == window || !window->isWindow())
-        return;
-    // A window's native handle may be made anew when its flags change, so this is done each
-    // time the window is shown, before it is mapped.
-    window->winId();
-    main->winId();
-    if (window->windowHandle() && main->windowHandle())
-        window->windowHandle()->setTransientParent(main->windowHandle());
-}
-
-void keepModalWindowShown(QWidget *window, QEvent *event)
-{
-    if (event->type() != QEvent::WindowStateChange || !window->isMinimized())
-        return;
-    QTimer::singleShot(0, window, [window] {
-        if (window->isMinimized() && window->isVisible()) {
-            window->showNormal();
-            window->raise();
-            window->activateWindow();
-        }
-    });
-}
-
-void remapWhenMinimised(QWidget *window, const std::function<void()> &remap)
-{
-    if (!QGuiApplication::platformName().startsWith(u"wayland"))
-        return;
-    window->winId();
-    QWindow *handle = window->windowHandle();
-    if (!handle)
-        return;
-    delete window->findChild<QObject *>(QStringLiteral("minimiseWatch"),
-                                        Qt::FindDirectChildrenOnly);
-    auto *watch = new QObject(window);
-    watch->setObjectName(QStringLiteral("minimiseWatch"));
-    // The plugin tells of the minimisation only by this signal: the window's state is made
-    // normal again at once, with no change event for the widget.
-    QObject::connect(
-        handle, &QWindow::windowStateChanged, watch, [window, watch, remap](Qt::WindowState state) {
-            if (state != Qt::WindowMinimized || !window->isVisible() || !window->isModal())
-                return;
-            QTimer::singleShot(0, watch, [remap] { boundary::run(remap); });
-        });
 }
 
 void alignToTop(QWidget *child)

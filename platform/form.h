@@ -2,20 +2,19 @@
 
 #include <QMainWindow>
 
-#include <functional>
-
 class QEventLoop;
 
 // The base of every window: a top-level window with an optional menu bar whose layout comes
-// from its .ui file. A closed window is only hidden; closing the application's main window
-// ends the program.
+// from its .ui file. A closed window is only hidden, and says so by closed(); the application
+// ends the program when its main window does.
 class TForm : public QMainWindow
 {
     Q_OBJECT
 
 public:
     enum ModalResult { mrNone = 0, mrCancel = 2 };
-    enum class BorderStyle { Sizeable, Dialog };
+    // A window's border is sizeable until it is set to the only other style the windows use.
+    enum class BorderStyle { Dialog };
 
     explicit TForm(QWidget *parent = nullptr);
     ~TForm() override;
@@ -33,6 +32,10 @@ public:
     // Ends a modal display in progress with this result; nothing otherwise.
     void endModal(int result);
     bool isShownModally() const { return m_modalLoop != nullptr; }
+
+signals:
+    // A close request ended with the window closed (not one that ended a modal display).
+    void closed();
 
 protected:
     // The first time the window is shown, its first tab stop takes the focus, with its whole
@@ -74,21 +77,6 @@ class FormClient : public QWidget
 public:
     explicit FormClient(QWidget *parent = nullptr);
 };
-
-// Called with each change event of a modal window: one that the window manager minimised comes
-// back once the change is through. A modal window has no minimise box; where the window manager
-// offers one anyway, the program would be left waiting for a window nobody can see.
-void keepModalWindowShown(QWidget *window, QEvent *event);
-
-// The same on Wayland, where nothing ends a minimisation and Qt's own title bar always has a
-// minimise box: when the modal window is minimised there, `remap` runs (inside the handler
-// boundary) to hide it and show it again as a new window. Nothing elsewhere.
-void remapWhenMinimised(QWidget *window, const std::function<void()> &remap);
-
-// Ties a modal window's native window to the main window's (WM_TRANSIENT_FOR on X11,
-// xdg_toplevel.set_parent on Wayland), so that the desktop keeps it in front of the main window
-// and never behind it. Who owns the windows does not change.
-void makeTransientForMainWindow(QWidget *window);
 
 // Keeps a child as wide as its parent and at its top, as a control aligned to the top does.
 void alignToTop(QWidget *child);

@@ -1,14 +1,9 @@
 // What a screen reader is told about the windows' controls, through Qt's accessibility
 // interfaces: the names, values and states that the AT-SPI bridge passes on.
-#include "app/startup.h"
-#include "forms/DBAbout.h"
-#include "forms/DBAngExp.h"
-#include "forms/DBTerms.h"
-#include "forms/FormMain.h"
-#include "platform/application.h"
 #include "platform/errorbox.h"
 #include "platform/form.h"
 #include "platform/imagecontrol.h"
+#include "windows.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -51,29 +46,27 @@ private slots:
 private:
     static QAccessibleInterface *accessible(const QString &name);
 
-    std::unique_ptr<Application> application;
+    std::unique_ptr<WindowSet> windowSet;
 };
 
 void tst_Accessibility::initTestCase()
 {
-    application = std::make_unique<Application>();
-    createCalculatorWindows(*application);
-    fMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(fMain));
+    windowSet = std::make_unique<WindowSet>();
+    QVERIFY(WindowSet::showMainWindow(WindowSet::Wait::Exposed));
 }
 
 // Every row starts from the window's first inputs.
 void tst_Accessibility::init()
 {
-    fMain->eEntry->setText(u"0"_s);
+    ui(fMain).eEntry->setText(u"0"_s);
     fMain->eEntryExit(fMain);
-    fMain->eExit->setText(u"90"_s);
+    ui(fMain).eExit->setText(u"90"_s);
     fMain->eExitExit(fMain);
 }
 
 void tst_Accessibility::cleanupTestCase()
 {
-    application.reset();
+    windowSet.reset();
 }
 
 QAccessibleInterface *tst_Accessibility::accessible(const QString &name)
@@ -161,7 +154,7 @@ void tst_Accessibility::angleBars()
     QFETCH(int, lowest);
     QFETCH(int, highest);
     const bool entry = bar == u"sbEntry";
-    QLineEdit *shownIn = entry ? static_cast<QLineEdit *>(fMain->eEntry) : fMain->eExit;
+    QLineEdit *shownIn = entry ? static_cast<QLineEdit *>(ui(fMain).eEntry) : ui(fMain).eExit;
     if (!typed.isEmpty()) {
         shownIn->setText(typed);
         entry ? fMain->eEntryExit(fMain) : fMain->eExitExit(fMain);
@@ -210,7 +203,7 @@ void tst_Accessibility::aReaderMovesAnAngleBar()
     QVERIFY(value);
     value->setCurrentValue(angle);
     QCOMPARE(fMain->findChild<QScrollBar *>(bar)->value(), position);
-    QCOMPARE((bar == u"sbEntry" ? fMain->eEntry : fMain->eExit)->text(), field);
+    QCOMPARE((bar == u"sbEntry" ? ui(fMain).eEntry : ui(fMain).eExit)->text(), field);
     QCOMPARE(value->currentValue().toInt(), angle);
 }
 
@@ -269,7 +262,7 @@ void tst_Accessibility::fieldStates()
 // cannot be changed says so.
 void tst_Accessibility::everyControlHasItsOwnName()
 {
-    for (TForm *form : application->forms()) {
+    for (TForm *form : windowSet->application.forms()) {
         QSet<QString> names;
         const auto widgets = form->findChildren<QWidget *>();
         for (QWidget *widget : widgets) {
@@ -334,7 +327,7 @@ void tst_Accessibility::helpWindowsAreDialogs()
     QFETCH(QString, title);
     QFETCH(QStringList, lines);
     TForm *form = nullptr;
-    for (TForm *candidate : application->forms()) {
+    for (TForm *candidate : windowSet->application.forms()) {
         if (candidate->objectName() == window)
             form = candidate;
     }
@@ -375,13 +368,13 @@ void tst_Accessibility::errorBoxIsAnAlert()
             seen = true;
             QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(box);
             QCOMPARE(alert->role(), QAccessible::AlertMessage);
-            QCOMPARE(alert->text(QAccessible::Name), application->title());
+            QCOMPARE(alert->text(QAccessible::Name), windowSet->application.title());
             QCOMPARE(alert->text(QAccessible::Description), said);
         }
         if (QWidget *modal = QApplication::activeModalWidget())
             modal->close();
     });
-    showErrorBox(message);
+    reportError(message);
     QVERIFY(seen);
 }
 

@@ -1,15 +1,10 @@
 // The windows as they look at the pixel density of the screen they are on: run at 1, 1.5 and 2,
 // each time beside a second screen of another density.
-#include "app/startup.h"
 #include "expected_pictures.h"
-#include "forms/DBAbout.h"
-#include "forms/DBAngExp.h"
-#include "forms/DBTerms.h"
-#include "forms/FormMain.h"
-#include "platform/application.h"
 #include "platform/errorbox.h"
 #include "platform/jpeg.h"
 #include "platform/style.h"
+#include "windows.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -75,8 +70,8 @@ QImage shown(QWidget *control)
 
 void setAngles(double entry, double exit)
 {
-    fMain->eEntry->setText(QString::number(entry));
-    fMain->eExit->setText(QString::number(exit));
+    ui(fMain).eEntry->setText(QString::number(entry));
+    ui(fMain).eExit->setText(QString::number(exit));
     fMain->Recalculate();
 }
 
@@ -153,17 +148,14 @@ private slots:
 
 private:
     qreal ratio = 1;
-    std::unique_ptr<Application> application;
+    std::unique_ptr<WindowSet> windowSet;
 };
 
 void tst_Density::initTestCase()
 {
     QApplication::setStyle(new ProgramStyle); // as the program's start-up does
-    application = std::make_unique<Application>();
-    application->setTitle(u"Morvaten Web Tension Calculator"_s);
-    createCalculatorWindows(*application);
-    fMain->show();
-    QVERIFY(QTest::qWaitForWindowActive(fMain));
+    windowSet = std::make_unique<WindowSet>(u"Morvaten Web Tension Calculator"_s);
+    QVERIFY(WindowSet::showMainWindow());
     ratio = fMain->devicePixelRatioF();
     const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
         ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
@@ -173,15 +165,15 @@ void tst_Density::initTestCase()
 
 void tst_Density::cleanupTestCase()
 {
-    application.reset();
+    windowSet.reset();
 }
 
 void tst_Density::rollerAtStartUp()
 {
     // First: no other test has changed the window yet.
-    const QImage &picture = fMain->iDraw->picture();
+    const QImage &picture = ui(fMain).iDraw->picture();
     COMPARE_PICTURE(picture, expected::roller(ratio, 0, 90));
-    COMPARE_PICTURE(shown(fMain->iDraw), picture);
+    COMPARE_PICTURE(shown(ui(fMain).iDraw), picture);
 }
 
 void tst_Density::rollerAfterChanges()
@@ -192,9 +184,9 @@ void tst_Density::rollerAfterChanges()
         = {{150, 200}, {-100, 10}, {45, 315}, {45, 315}, {-179.5, 359.5}, {30, 45}};
     for (const auto &[entry, exit] : steps) {
         setAngles(entry, exit);
-        COMPARE_PICTURE(fMain->iDraw->picture(), expected::roller(ratio, entry, exit));
+        COMPARE_PICTURE(ui(fMain).iDraw->picture(), expected::roller(ratio, entry, exit));
     }
-    COMPARE_PICTURE(shown(fMain->iDraw), fMain->iDraw->picture());
+    COMPARE_PICTURE(shown(ui(fMain).iDraw), ui(fMain).iDraw->picture());
     setAngles(0, 90);
 }
 
@@ -208,7 +200,7 @@ void tst_Density::explanationDiagrams_data()
 void tst_Density::explanationDiagrams()
 {
     QFETCH(bool, entry);
-    ImageControl *diagram = entry ? dlgAngExp->imEntry : dlgAngExp->imExit;
+    ImageControl *diagram = entry ? ui(dlgAngExp).imEntry : ui(dlgAngExp).imExit;
     COMPARE_PICTURE(diagram->picture(), expected::explanation(ratio, entry));
     COMPARE_PICTURE(shown(diagram), diagram->picture());
 }
@@ -228,7 +220,7 @@ void tst_Density::logoScaledSmoothly()
     QFETCH(QString, window);
     QFETCH(QString, logo);
     QWidget *form = nullptr;
-    for (TForm *f : application->forms())
+    for (TForm *f : windowSet->application.forms())
         if (f->objectName() == window)
             form = f;
     QVERIFY(form);
@@ -246,7 +238,7 @@ void tst_Density::panelBorderIsEvenFromTopToBottom()
 {
     // The left border of the diagram's panel, beside the logo's band and beside the diagram:
     // the same device pixels, whether the panel itself or the diagram paints next to it.
-    const QImage panel = shown(fMain->Panel1);
+    const QImage panel = shown(ui(fMain).Panel1);
     const int border = int(std::ceil(2 * ratio)) + 1;
     const int besideLogo = int(30 * ratio), besideDiagram = int(300 * ratio);
     for (int x = 0; x < border; ++x)
@@ -376,7 +368,7 @@ void tst_Density::errorBoxShowsTheWholeMessage()
 {
     QFETCH(QString, message);
     setErrorBoxPresenter(nullptr);
-    const QString text = errorBoxText(message);
+    const QString text = message + u'.'; // each ends in a letter
     bool checked = false;
     whenOpen([&](QWidget *box) {
         QVERIFY(box);
@@ -422,7 +414,7 @@ void tst_Density::errorBoxShowsTheWholeMessage()
         QTRY_COMPARE(QApplication::focusWidget(), buttons.first());
         checked = true;
     });
-    showErrorBox(message);
+    reportError(message);
     QVERIFY(checked);
 }
 
@@ -430,18 +422,18 @@ void tst_Density::errorBoxShowsTheWholeMessage()
 // menu is drawn as chosen, as when the menu is open.
 void tst_Density::menuBarShowsWhereTheKeysGo()
 {
-    QMenuBar *bar = fMain->MainMenu1;
+    QMenuBar *bar = ui(fMain).MainMenu1;
     fMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(fMain));
-    fMain->eExit->setFocus(Qt::TabFocusReason);
-    const QRect file = bar->actionGeometry(fMain->File1->menuAction());
+    ui(fMain).eExit->setFocus(Qt::TabFocusReason);
+    const QRect file = bar->actionGeometry(ui(fMain).File1->menuAction());
     const auto fileItem = [&] { return bar->grab(file).toImage(); };
     const QImage idle = fileItem();
-    QTest::keyClick(fMain->eExit, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(ui(fMain).eExit, Qt::Key_Alt, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), bar);
     QVERIFY2(fileItem() != idle, "the menu bar has the keyboard, but nothing shows it");
     QTest::keyClick(bar, Qt::Key_Escape);
-    QCOMPARE(QApplication::focusWidget(), fMain->eExit);
+    QCOMPARE(QApplication::focusWidget(), ui(fMain).eExit);
     QCOMPARE(fileItem(), idle);
 }
 
@@ -460,19 +452,19 @@ void tst_Density::diagramsFollowTheWindowToAnotherDensity()
         const qreal now = to->devicePixelRatio();
         fMain->windowHandle()->setScreen(to);
         dlgAngExp->windowHandle()->setScreen(to);
-        QCOMPARE(fMain->iDraw->devicePixelRatioF(), now);
-        QTRY_COMPARE(fMain->iDraw->picture().devicePixelRatio(), now);
-        COMPARE_PICTURE(fMain->iDraw->picture(), expected::roller(now, 30, 45));
-        COMPARE_PICTURE(shown(fMain->iDraw), fMain->iDraw->picture());
+        QCOMPARE(ui(fMain).iDraw->devicePixelRatioF(), now);
+        QTRY_COMPARE(ui(fMain).iDraw->picture().devicePixelRatio(), now);
+        COMPARE_PICTURE(ui(fMain).iDraw->picture(), expected::roller(now, 30, 45));
+        COMPARE_PICTURE(shown(ui(fMain).iDraw), ui(fMain).iDraw->picture());
         // ...and goes on being updated in place there.
         setAngles(150, 200);
-        COMPARE_PICTURE(fMain->iDraw->picture(), expected::roller(now, 150, 200));
+        COMPARE_PICTURE(ui(fMain).iDraw->picture(), expected::roller(now, 150, 200));
         setAngles(30, 45);
-        COMPARE_PICTURE(fMain->iDraw->picture(), expected::roller(now, 30, 45));
+        COMPARE_PICTURE(ui(fMain).iDraw->picture(), expected::roller(now, 30, 45));
 
         // The hidden explanation window draws its diagrams anew when it is next painted.
         for (bool entry : {true, false}) {
-            ImageControl *diagram = entry ? dlgAngExp->imEntry : dlgAngExp->imExit;
+            ImageControl *diagram = entry ? ui(dlgAngExp).imEntry : ui(dlgAngExp).imExit;
             const QImage seen = shown(diagram);
             COMPARE_PICTURE(diagram->picture(), expected::explanation(now, entry));
             COMPARE_PICTURE(seen, diagram->picture());

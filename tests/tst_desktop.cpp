@@ -1,8 +1,4 @@
-#include "app/startup.h"
-#include "forms/DBAbout.h"
-#include "forms/DBAngExp.h"
-#include "forms/FormMain.h"
-#include "platform/application.h"
+#include "windows.h"
 
 #include <QAccessible>
 #include <QMenu>
@@ -27,33 +23,31 @@ private slots:
     void layoutScalesAsAWhole();
 
 private:
-    std::unique_ptr<Application> application;
+    std::unique_ptr<WindowSet> windowSet;
 };
 
 void tst_Desktop::initTestCase()
 {
-    application = std::make_unique<Application>();
-    createCalculatorWindows(*application);
-    fMain->show();
-    QVERIFY(QTest::qWaitForWindowActive(fMain));
+    windowSet = std::make_unique<WindowSet>();
+    QVERIFY(WindowSet::showMainWindow());
 }
 
 void tst_Desktop::cleanupTestCase()
 {
-    application.reset();
+    windowSet.reset();
 }
 
 void tst_Desktop::diagramsAreDescribed()
 {
-    for (QWidget *diagram :
-         std::initializer_list<QWidget *>{fMain->iDraw, dlgAngExp->imEntry, dlgAngExp->imExit}) {
+    for (QWidget *diagram : std::initializer_list<QWidget *>{ui(fMain).iDraw, ui(dlgAngExp).imEntry,
+                                                             ui(dlgAngExp).imExit}) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(diagram);
         QVERIFY(accessible);
         QVERIFY(!accessible->text(QAccessible::Name).isEmpty());
         QVERIFY(!accessible->text(QAccessible::Description).isEmpty());
     }
     // A field's value is what a screen reader reads out.
-    QAccessibleInterface *result = QAccessible::queryAccessibleInterface(fMain->eTotal);
+    QAccessibleInterface *result = QAccessible::queryAccessibleInterface(ui(fMain).eTotal);
     QCOMPARE(result->text(QAccessible::Value), u"223.61"_s);
 }
 
@@ -73,11 +67,11 @@ void tst_Desktop::menusByTheirAccessKeys()
     QFETCH(int, itemKey);
     QFETCH(QString, window);
     QTRY_VERIFY(fMain->isActiveWindow()); // access keys work in the active window
-    fMain->eEntry->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(fMain->eEntry, Qt::Key(menuKey), Qt::AltModifier);
+    ui(fMain).eEntry->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ui(fMain).eEntry, Qt::Key(menuKey), Qt::AltModifier);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(menu);
-    QCOMPARE(menu, fMain->Help1);
+    QCOMPARE(menu, ui(fMain).Help1);
     QString shown;
     QTimer::singleShot(0, fMain, [&] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
@@ -87,7 +81,7 @@ void tst_Desktop::menusByTheirAccessKeys()
     });
     QTest::keyClick(menu, Qt::Key(itemKey));
     QCOMPARE(shown, window);
-    QCOMPARE(fMain->eEntry->text(), u"0"_s); // the keys typed nothing into the field
+    QCOMPARE(ui(fMain).eEntry->text(), u"0"_s); // the keys typed nothing into the field
 }
 
 // Under a scale factor the whole window grows by it: the layout in logical pixels is the
@@ -100,10 +94,10 @@ void tst_Desktop::layoutScalesAsAWhole()
     QCOMPARE(fMain->devicePixelRatioF(), scale);
     const QPixmap grab = fMain->grab();
     QCOMPARE(grab.size(), (fMain->size() * scale));
-    QCOMPARE(fMain->eEntry->geometry(), QRect(64, 38, 41, 21));
-    QCOMPARE(fMain->Panel1->geometry(), QRect(288, 16, 601, 601));
+    QCOMPARE(ui(fMain).eEntry->geometry(), QRect(64, 38, 41, 21));
+    QCOMPARE(ui(fMain).Panel1->geometry(), QRect(288, 16, 601, 601));
     // Nothing lies outside its parent, and every label's text fits it.
-    const auto children = fMain->clientContents->findChildren<QWidget *>();
+    const auto children = ui(fMain).clientContents->findChildren<QWidget *>();
     for (const QWidget *child : children) {
         if (!child->isVisible() || child->parentWidget()->inherits("QComboBox"))
             continue;
@@ -114,7 +108,7 @@ void tst_Desktop::layoutScalesAsAWhole()
                      qPrintable(label->objectName()));
     }
     // The roller picture is shown whole, at the scale.
-    const QRect drawn(fMain->iDraw->mapTo(fMain, QPoint()) * scale, QSize(598, 544) * scale);
+    const QRect drawn(ui(fMain).iDraw->mapTo(fMain, QPoint()) * scale, QSize(598, 544) * scale);
     const QImage shown
         = grab.toImage().copy(drawn).scaled(598, 544).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.pixelColor(400, 144), QColor(Qt::black));

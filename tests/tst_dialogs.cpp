@@ -1,11 +1,6 @@
-#include "app/startup.h"
-#include "forms/DBAbout.h"
-#include "forms/DBAngExp.h"
-#include "forms/DBTerms.h"
-#include "forms/FormMain.h"
-#include "platform/application.h"
 #include "platform/errorbox.h"
 #include "platform/jpeg.h"
+#include "windows.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -63,20 +58,18 @@ private slots:
     void errorBoxIsTiedToTheMainWindow();
 
 private:
-    std::unique_ptr<Application> application;
+    std::unique_ptr<WindowSet> windowSet;
 };
 
 void tst_Dialogs::initTestCase()
 {
-    application = std::make_unique<Application>();
-    createCalculatorWindows(*application);
-    fMain->show();
-    QVERIFY(QTest::qWaitForWindowActive(fMain));
+    windowSet = std::make_unique<WindowSet>();
+    QVERIFY(WindowSet::showMainWindow());
 }
 
 void tst_Dialogs::cleanupTestCase()
 {
-    application.reset();
+    windowSet.reset();
 }
 
 void tst_Dialogs::diagramPixels_data()
@@ -130,14 +123,14 @@ void tst_Dialogs::diagramPixels()
     QFETCH(bool, entry);
     QFETCH(QPoint, at);
     QFETCH(QColor, colour);
-    const QImage &image = (entry ? dlgAngExp->imEntry : dlgAngExp->imExit)->picture();
+    const QImage &image = (entry ? ui(dlgAngExp).imEntry : ui(dlgAngExp).imExit)->picture();
     QCOMPARE(image.size(), QSize(305, 305));
     QCOMPARE(image.pixelColor(at), colour);
 }
 
 void tst_Dialogs::labelsFollowTheMeasuredZero()
 {
-    Canvas &measure = dlgAngExp->imEntry->canvas();
+    Canvas &measure = ui(dlgAngExp).imEntry->canvas();
     measure.setFontName(u"Arial"_s); // the title font is set last; measure with the label font
     measure.setFontSize(10);
     const int w = measure.textWidth(u"0"_s);
@@ -145,8 +138,8 @@ void tst_Dialogs::labelsFollowTheMeasuredZero()
     measure.setFontName(u"Arial black"_s);
     measure.setFontSize(12);
     QVERIFY(w > 3 && h > 8);
-    const QImage &entry = dlgAngExp->imEntry->picture();
-    const QImage &exit = dlgAngExp->imExit->picture();
+    const QImage &entry = ui(dlgAngExp).imEntry->picture();
+    const QImage &exit = ui(dlgAngExp).imExit->picture();
     // "0" ends at the arrow tip's x: above the axis for the entry, below it for the exit.
     const QRect above(292 - w, 142 - h, w, h - 2);
     const QRect below(292 - w + 2, 164, w - 2, h - 2);
@@ -162,16 +155,16 @@ void tst_Dialogs::labelsFollowTheMeasuredZero()
 
 void tst_Dialogs::showingDrawsNothing()
 {
-    const QImage entry = dlgAngExp->imEntry->picture().copy();
-    const QImage exit = dlgAngExp->imExit->picture().copy();
+    const QImage entry = ui(dlgAngExp).imEntry->picture().copy();
+    const QImage exit = ui(dlgAngExp).imExit->picture().copy();
     for (int i = 0; i < 2; ++i) {
         QTimer::singleShot(0, dlgAngExp, [] {
             QTRY_VERIFY(dlgAngExp->isActiveWindow()); // as a person would, once it is there
-            dlgAngExp->bOk->click();
+            ui(dlgAngExp).bOk->click();
         });
-        fMain->miAngExp->trigger();
-        QCOMPARE(dlgAngExp->imEntry->picture(), entry);
-        QCOMPARE(dlgAngExp->imExit->picture(), exit);
+        ui(fMain).miAngExp->trigger();
+        QCOMPARE(ui(dlgAngExp).imEntry->picture(), entry);
+        QCOMPARE(ui(dlgAngExp).imExit->picture(), exit);
     }
 }
 
@@ -209,7 +202,7 @@ void tst_Dialogs::windows()
     QFETCH(QRect, memoGeometry);
 
     TForm *window = nullptr;
-    for (TForm *form : application->forms())
+    for (TForm *form : windowSet->application.forms())
         if (form->objectName() == name)
             window = form;
     QVERIFY(window);
@@ -246,7 +239,7 @@ void tst_Dialogs::windows()
 void tst_Dialogs::termsText()
 {
     QCOMPARE(
-        lines(dlgTerms->mTerms),
+        lines(ui(dlgTerms).mTerms),
         (QStringList{
             u"Terms of use:"_s, u""_s, u"This software is delivered as is with no warranty."_s,
             u""_s, u"The use of this software is solely on the risk of the user."_s, u""_s,
@@ -259,7 +252,7 @@ void tst_Dialogs::termsText()
 
 void tst_Dialogs::aboutText()
 {
-    const QStringList about = lines(dlgAbout->mAbout);
+    const QStringList about = lines(ui(dlgAbout).mAbout);
     QCOMPARE(about.size(), 12);
     for (int empty : {2, 7, 11})
         QVERIFY2(about[empty].isEmpty(), qPrintable(about[empty]));
@@ -273,7 +266,7 @@ void tst_Dialogs::aboutText()
 void tst_Dialogs::angleText()
 {
     QCOMPARE(
-        lines(dlgAngExp->mAngExp),
+        lines(ui(dlgAngExp).mAngExp),
         (QStringList{
             u"All angles in degrees"_s, u"X-axis = 0 degrees"_s,
             u"Angle positive is counter clockwise"_s,
@@ -296,7 +289,7 @@ void tst_Dialogs::eachWindowThroughItsMenuItem()
     QFETCH(QString, item);
     QFETCH(QString, window);
     QFETCH(int, closeKey);
-    fMain->eWeight->setFocus(Qt::TabFocusReason);
+    ui(fMain).eWeight->setFocus(Qt::TabFocusReason);
     auto *action = fMain->findChild<QAction *>(item);
     QWidget *dialog = nullptr;
     QWidget *focused = nullptr;
@@ -324,31 +317,31 @@ void tst_Dialogs::eachWindowThroughItsMenuItem()
     QVERIFY(openAfterEscape);
     QVERIFY(transient);
     QVERIFY(!dialog->isVisible());
-    QCOMPARE(QApplication::focusWidget(), fMain->eWeight);
+    QCOMPARE(QApplication::focusWidget(), ui(fMain).eWeight);
 }
 
 void tst_Dialogs::typingIntoAMemoChangesNothing()
 {
-    const QString before = dlgTerms->mTerms->toPlainText();
+    const QString before = ui(dlgTerms).mTerms->toPlainText();
     QTimer::singleShot(0, fMain, [] {
         QTRY_VERIFY(dlgTerms->isActiveWindow());
-        dlgTerms->mTerms->setFocus(Qt::MouseFocusReason);
-        QTest::keyClicks(dlgTerms->mTerms, u"abc"_s);
-        QTest::keyClick(dlgTerms->mTerms, Qt::Key_Backspace);
-        QTest::keyClick(dlgTerms->mTerms, Qt::Key_Delete);
-        QTest::keyClick(dlgTerms->mTerms, Qt::Key_V, Qt::ControlModifier);
-        dlgTerms->bOk->click();
+        ui(dlgTerms).mTerms->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(ui(dlgTerms).mTerms, u"abc"_s);
+        QTest::keyClick(ui(dlgTerms).mTerms, Qt::Key_Backspace);
+        QTest::keyClick(ui(dlgTerms).mTerms, Qt::Key_Delete);
+        QTest::keyClick(ui(dlgTerms).mTerms, Qt::Key_V, Qt::ControlModifier);
+        ui(dlgTerms).bOk->click();
     });
     dlgTerms->showModal();
-    QCOMPARE(dlgTerms->mTerms->toPlainText(), before);
+    QCOMPARE(ui(dlgTerms).mTerms->toPlainText(), before);
 }
 
 // The error box is modal like the information windows: tied to the main window, with a title and
 // a close box but no minimise or maximise box.
 void tst_Dialogs::errorBoxIsTiedToTheMainWindow()
 {
-    fMain->eWeight->setFocus(Qt::TabFocusReason);
-    QString box; // the box is gone once showErrorBox returns
+    ui(fMain).eWeight->setFocus(Qt::TabFocusReason);
+    QString box; // the box is gone once reportError returns
     bool transient = false;
     Qt::WindowFlags flags;
     QTimer::singleShot(0, fMain, [&] {
@@ -360,14 +353,14 @@ void tst_Dialogs::errorBoxIsTiedToTheMainWindow()
             && shown->windowHandle()->transientParent() == fMain->windowHandle();
         shown->close();
     });
-    showErrorBox(u"Not a float"_s);
+    reportError(u"Not a float"_s);
     QCOMPARE(box, u"errorBox"_s);
     QVERIFY(transient);
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QTRY_COMPARE(QApplication::focusWidget(), fMain->eWeight);
+    QTRY_COMPARE(QApplication::focusWidget(), ui(fMain).eWeight);
 }
 
 QTEST_MAIN(tst_Dialogs)

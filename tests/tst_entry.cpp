@@ -1,11 +1,8 @@
-#include "app/startup.h"
 #include "core/decimal.h"
-#include "forms/DBAbout.h"
-#include "forms/FormMain.h"
-#include "platform/application.h"
 #include "platform/errorbox.h"
 #include "platform/text.h"
 #include "support.h"
+#include "windows.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -41,8 +38,9 @@ void type(QWidget *widget, QChar c)
 
 QStringList results(TfMain &w)
 {
-    return {w.eVertical->text(), w.eHorizontal->text(), w.eTotal->text(), w.eVerSens->text(),
-            w.eHorSens->text(),  w.eTotSens->text(),    w.eCalFac->text()};
+    return {ui(&w).eVertical->text(), ui(&w).eHorizontal->text(), ui(&w).eTotal->text(),
+            ui(&w).eVerSens->text(),  ui(&w).eHorSens->text(),    ui(&w).eTotSens->text(),
+            ui(&w).eCalFac->text()};
 }
 
 } // namespace
@@ -101,7 +99,7 @@ private:
     void reset();
     void leave(EditField *field, const QString &text);
 
-    std::unique_ptr<Application> application;
+    std::unique_ptr<WindowSet> windowSet;
     std::vector<ErrorBoxContent> boxes;
 };
 
@@ -109,18 +107,15 @@ void tst_Entry::initTestCase()
 {
     // Some styles turn a click in the shaft into a jump; the page moves are Fusion's.
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
-    application = std::make_unique<Application>();
-    application->setTitle(u"Morvaten Web Tension Calculator"_s);
-    createCalculatorWindows(*application);
+    windowSet = std::make_unique<WindowSet>(u"Morvaten Web Tension Calculator"_s);
     setErrorBoxPresenter([this](const ErrorBoxContent &box) { boxes.push_back(box); });
-    fMain->show();
-    QVERIFY(QTest::qWaitForWindowActive(fMain));
+    QVERIFY(WindowSet::showMainWindow());
 }
 
 void tst_Entry::cleanupTestCase()
 {
     setErrorBoxPresenter(nullptr);
-    application.reset();
+    windowSet.reset();
 }
 
 void tst_Entry::init()
@@ -131,13 +126,13 @@ void tst_Entry::init()
 // Back to the texts and positions of start-up, without running the exit handling.
 void tst_Entry::reset()
 {
-    fMain->ComboBox4->setFocus(Qt::OtherFocusReason);
-    fMain->eEntry->setText(u"0"_s);
-    fMain->eExit->setText(u"90"_s);
-    fMain->eTension->setText(u"100"_s);
-    fMain->eWeight->setText(u"100"_s);
-    fMain->sbEntry->setValue(180);
-    fMain->sbExit->setValue(90);
+    ui(fMain).ComboBox4->setFocus(Qt::OtherFocusReason);
+    ui(fMain).eEntry->setText(u"0"_s);
+    ui(fMain).eExit->setText(u"90"_s);
+    ui(fMain).eTension->setText(u"100"_s);
+    ui(fMain).eWeight->setText(u"100"_s);
+    ui(fMain).sbEntry->setValue(180);
+    ui(fMain).sbExit->setValue(90);
     fMain->Recalculate();
     boxes.clear();
 }
@@ -199,7 +194,7 @@ void tst_Entry::leavingAnAngleField()
     QFETCH(int, position);
 
     auto *edit = fMain->findChild<EditField *>(field);
-    QScrollBar *bar = edit == fMain->eEntry ? fMain->sbEntry : fMain->sbExit;
+    QScrollBar *bar = edit == ui(fMain).eEntry ? ui(fMain).sbEntry : ui(fMain).sbExit;
     leave(edit, text);
     QCOMPARE(edit->text(), written);
     QCOMPARE(bar->value(), position);
@@ -208,12 +203,12 @@ void tst_Entry::leavingAnAngleField()
     // The results are those of the written angle, by the force formulas with tension and
     // weight 100: H = 100 (cos X + cos E), V = 100 (sin X - sin E) + 100.
     const double pi = 3.141592653589793;
-    const double entry = (edit == fMain->eEntry ? written.toDouble() : 0) * pi / 180;
-    const double exit = (edit == fMain->eExit ? written.toDouble() : 90) * pi / 180;
+    const double entry = (edit == ui(fMain).eEntry ? written.toDouble() : 0) * pi / 180;
+    const double exit = (edit == ui(fMain).eExit ? written.toDouble() : 90) * pi / 180;
     const double horizontal = 100 * (std::cos(exit) + std::cos(entry));
     const double vertical = 100 * (std::sin(exit) - std::sin(entry)) + 100;
-    QCOMPARE(fMain->eHorizontal->text(), QString::asprintf("%.2f", horizontal));
-    QCOMPARE(fMain->eVertical->text(), QString::asprintf("%.2f", vertical));
+    QCOMPARE(ui(fMain).eHorizontal->text(), QString::asprintf("%.2f", horizontal));
+    QCOMPARE(ui(fMain).eVertical->text(), QString::asprintf("%.2f", vertical));
 }
 
 void tst_Entry::hugeAnglesLandInTheirBounds_data()
@@ -230,13 +225,13 @@ void tst_Entry::hugeAnglesLandInTheirBounds_data()
 void tst_Entry::hugeAnglesLandInTheirBounds()
 {
     QFETCH(QString, text);
-    for (EditField *field : {fMain->eEntry, fMain->eExit}) {
-        const bool entry = field == fMain->eEntry;
+    for (EditField *field : {ui(fMain).eEntry, ui(fMain).eExit}) {
+        const bool entry = field == ui(fMain).eEntry;
         leave(field, text);
         const auto value = parseDecimal(textView(field->text()), u'.');
         QVERIFY2(value, qPrintable(field->text()));
         QVERIFY(*value >= (entry ? -180 : 0) && *value <= (entry ? 180 : 360));
-        const int position = (entry ? fMain->sbEntry : fMain->sbExit)->value();
+        const int position = (entry ? ui(fMain).sbEntry : ui(fMain).sbExit)->value();
         QVERIFY(position >= 0 && position <= 360);
     }
     QVERIFY(boxes.empty());
@@ -244,11 +239,12 @@ void tst_Entry::hugeAnglesLandInTheirBounds()
 
 void tst_Entry::fieldAlreadyInStepWithTheScrollBar()
 {
-    fMain->sbExit->setValue(10);
-    QCOMPARE(fMain->eExit->text(), u"10"_s);
-    leave(fMain->eExit, u"10.96"_s);
-    QCOMPARE(fMain->eExit->text(), u"11.0"_s); // the position did not change, so nothing rewrote it
-    QCOMPARE(fMain->sbExit->value(), 10);
+    ui(fMain).sbExit->setValue(10);
+    QCOMPARE(ui(fMain).eExit->text(), u"10"_s);
+    leave(ui(fMain).eExit, u"10.96"_s);
+    QCOMPARE(ui(fMain).eExit->text(),
+             u"11.0"_s); // the position did not change, so nothing rewrote it
+    QCOMPARE(ui(fMain).sbExit->value(), 10);
 }
 
 void tst_Entry::pageMovesSnap_data()
@@ -276,26 +272,26 @@ void tst_Entry::pageMovesSnap()
     QFETCH(int, from);
     QFETCH(int, action);
     QFETCH(int, to);
-    fMain->sbEntry->setValue(from);
-    fMain->sbEntry->triggerAction(QAbstractSlider::SliderAction(action));
-    QCOMPARE(fMain->sbEntry->value(), to);
-    QCOMPARE(fMain->eEntry->text(), QString::number(to - 180));
+    ui(fMain).sbEntry->setValue(from);
+    ui(fMain).sbEntry->triggerAction(QAbstractSlider::SliderAction(action));
+    QCOMPARE(ui(fMain).sbEntry->value(), to);
+    QCOMPARE(ui(fMain).eEntry->text(), QString::number(to - 180));
 }
 
 void tst_Entry::clickInTheShaftIsAPageMove()
 {
-    fMain->sbEntry->setValue(187);
-    const QRect thumb = scrollBarPart(fMain->sbEntry, QStyle::SC_ScrollBarSlider);
-    QTest::mouseClick(fMain->sbEntry, Qt::LeftButton, {},
+    ui(fMain).sbEntry->setValue(187);
+    const QRect thumb = scrollBarPart(ui(fMain).sbEntry, QStyle::SC_ScrollBarSlider);
+    QTest::mouseClick(ui(fMain).sbEntry, Qt::LeftButton, {},
                       thumb.center() + QPoint(thumb.width(), 0));
-    QCOMPARE(fMain->sbEntry->value(), 195);
-    QCOMPARE(fMain->eEntry->text(), u"15"_s);
-    QCOMPARE(QApplication::focusWidget(), fMain->ComboBox4); // the scroll bar takes no focus
+    QCOMPARE(ui(fMain).sbEntry->value(), 195);
+    QCOMPARE(ui(fMain).eEntry->text(), u"15"_s);
+    QCOMPARE(QApplication::focusWidget(), ui(fMain).ComboBox4); // the scroll bar takes no focus
 }
 
 void tst_Entry::draggingTheThumbFollowsLive()
 {
-    ScrollBar *bar = fMain->sbEntry;
+    ScrollBar *bar = ui(fMain).sbEntry;
     const QPoint start = scrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(bar, Qt::LeftButton, {}, start);
     QStringList before = results(*fMain);
@@ -309,7 +305,7 @@ void tst_Entry::draggingTheThumbFollowsLive()
         ++moves;
         last = bar->value();
         offTheGrid = offTheGrid || last % 15 != 0;
-        QCOMPARE(fMain->eEntry->text(), QString::number(last - 180));
+        QCOMPARE(ui(fMain).eEntry->text(), QString::number(last - 180));
         QVERIFY(results(*fMain) != before);
         before = results(*fMain);
     }
@@ -338,7 +334,7 @@ void tst_Entry::loadKeyFilter()
 {
     QFETCH(QString, typed);
     QFETCH(QString, after);
-    for (EditField *field : {fMain->eTension, fMain->eWeight}) {
+    for (EditField *field : {ui(fMain).eTension, ui(fMain).eWeight}) {
         field->setFocus(Qt::OtherFocusReason);
         field->deselect();
         field->end(false);
@@ -385,7 +381,7 @@ void tst_Entry::angleKeyFilter()
     QFETCH(int, caret);
     QFETCH(QString, typed);
     QFETCH(QString, after);
-    for (EditField *field : {fMain->eEntry, fMain->eExit}) {
+    for (EditField *field : {ui(fMain).eEntry, ui(fMain).eExit}) {
         field->setFocus(Qt::OtherFocusReason);
         field->setText(text);
         if (caret < 0)
@@ -400,7 +396,7 @@ void tst_Entry::angleKeyFilter()
 
 void tst_Entry::typingPastTheDoubleRange()
 {
-    EditField *field = fMain->eEntry;
+    EditField *field = ui(fMain).eEntry;
     field->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(field, u"1e400"_s);
     QCOMPARE(field->text(), u"1e40"_s);
@@ -463,7 +459,8 @@ void tst_Entry::typedShortcutsDoNothing_data()
 void tst_Entry::typedShortcutsDoNothing()
 {
     QFETCH(int, key);
-    for (EditField *field : {fMain->eEntry, fMain->eExit, fMain->eTension, fMain->eWeight}) {
+    for (EditField *field :
+         {ui(fMain).eEntry, ui(fMain).eExit, ui(fMain).eTension, ui(fMain).eWeight}) {
         QApplication::clipboard()->setText(u"77"_s);
         field->setFocus(Qt::OtherFocusReason);
         field->setText(u"12"_s);
@@ -479,7 +476,7 @@ void tst_Entry::typedShortcutsDoNothing()
 void tst_Entry::pastingIsNotTyping()
 {
     QApplication::clipboard()->setText(u"1.5x"_s);
-    EditField *field = fMain->eTension;
+    EditField *field = ui(fMain).eTension;
     field->setFocus(Qt::OtherFocusReason);
     field->setText(QString());
     press(field, Qt::Key_Insert, Qt::ShiftModifier);
@@ -494,7 +491,7 @@ void tst_Entry::pastingIsNotTyping()
 void tst_Entry::contextMenuPasteAndNoExit()
 {
     QApplication::clipboard()->setText(u"350"_s);
-    EditField *field = fMain->eEntry;
+    EditField *field = ui(fMain).eEntry;
     field->setFocus(Qt::OtherFocusReason);
     field->setText(QString());
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
@@ -520,7 +517,7 @@ void tst_Entry::contextMenuPasteAndNoExit()
 
 void tst_Entry::composedTextPassesTheFilter()
 {
-    EditField *field = fMain->eTension;
+    EditField *field = ui(fMain).eTension;
     field->setFocus(Qt::OtherFocusReason);
     field->setText(u"1"_s);
     field->end(false);
@@ -824,10 +821,11 @@ void tst_Entry::longTextsRoundTrip()
     press(edit, Qt::Key_Backspace);
     press(edit, Qt::Key_Tab);
     QCOMPARE(edit->text(), written.isEmpty() ? pasted : written);
-    const ScrollBar *bar = edit == fMain->eEntry ? fMain->sbEntry : fMain->sbExit;
-    QCOMPARE(bar->value(), edit == fMain->eEntry || edit == fMain->eExit ? position : bar->value());
-    QCOMPARE(fMain->eVertical->text(), vertical);
-    QCOMPARE(fMain->eHorizontal->text(), horizontal);
+    const ScrollBar *bar = edit == ui(fMain).eEntry ? ui(fMain).sbEntry : ui(fMain).sbExit;
+    QCOMPARE(bar->value(),
+             edit == ui(fMain).eEntry || edit == ui(fMain).eExit ? position : bar->value());
+    QCOMPARE(ui(fMain).eVertical->text(), vertical);
+    QCOMPARE(ui(fMain).eHorizontal->text(), horizontal);
     QVERIFY(boxes.empty());
     edit->setText(QString()); // keeps the next rows quick
 }
@@ -848,7 +846,7 @@ void tst_Entry::menusAndWindowsLeaveTheEditPending_data()
 void tst_Entry::menusAndWindowsLeaveTheEditPending()
 {
     QFETCH(QString, how);
-    EditField *field = fMain->eEntry;
+    EditField *field = ui(fMain).eEntry;
     field->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(field, u"30"_s);
     const QStringList before = results(*fMain);
@@ -871,13 +869,13 @@ void tst_Entry::menusAndWindowsLeaveTheEditPending()
         press(QApplication::focusWidget(), Qt::Key_Escape);
     } else if (how == u"Alt") {
         press(field, Qt::Key_Alt, Qt::AltModifier);
-        QCOMPARE(QApplication::focusWidget(), fMain->MainMenu1);
-        press(fMain->MainMenu1, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), ui(fMain).MainMenu1);
+        press(ui(fMain).MainMenu1, Qt::Key_Escape);
     } else if (how == u"mouse") {
-        const QRect help = fMain->MainMenu1->actionGeometry(fMain->Help1->menuAction());
-        QTest::mouseClick(fMain->MainMenu1, Qt::LeftButton, {}, help.center());
+        const QRect help = ui(fMain).MainMenu1->actionGeometry(ui(fMain).Help1->menuAction());
+        QTest::mouseClick(ui(fMain).MainMenu1, Qt::LeftButton, {}, help.center());
         QVERIFY(QApplication::activePopupWidget());
-        QTest::mouseClick(fMain->MainMenu1, Qt::LeftButton, {}, help.center());
+        QTest::mouseClick(ui(fMain).MainMenu1, Qt::LeftButton, {}, help.center());
     } else if (how == u"About") {
         closeWhenShown(dlgAbout);
         press(field, Qt::Key_H, Qt::AltModifier, u"h"_s);
@@ -885,7 +883,7 @@ void tst_Entry::menusAndWindowsLeaveTheEditPending()
         press(QApplication::activePopupWidget(), Qt::Key_A, {}, u"a"_s);
         QVERIFY(!dlgAbout->isVisible());
     } else if (how == u"wheel") {
-        for (QComboBox *box : {fMain->cbUnitTen, fMain->ComboBox2}) {
+        for (QComboBox *box : {ui(fMain).cbUnitTen, ui(fMain).ComboBox2}) {
             const QPointF at(box->width() / 2.0, box->height() / 2.0);
             for (int delta : {-120, 120}) {
                 QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, delta),
@@ -897,7 +895,7 @@ void tst_Entry::menusAndWindowsLeaveTheEditPending()
     } else {
         // Another field's text that does not read with a point: an arrow step of the exit
         // scroll bar shows the real box, which Enter closes.
-        fMain->eExit->setText(u"9,5"_s);
+        ui(fMain).eExit->setText(u"9,5"_s);
         setErrorBoxPresenter(nullptr);
         QTimer::singleShot(0, fMain, [&] {
             for (int i = 0; i < 200 && !QApplication::activeModalWidget(); ++i)
@@ -905,20 +903,20 @@ void tst_Entry::menusAndWindowsLeaveTheEditPending()
             if (QWidget *box = QApplication::activeModalWidget())
                 press(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return, {}, u"\r"_s);
         });
-        fMain->sbExit->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        ui(fMain).sbExit->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         setErrorBoxPresenter([this](const ErrorBoxContent &box) { boxes.push_back(box); });
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(fMain->sbExit->value(), 91);
+        QCOMPARE(ui(fMain).sbExit->value(), 91);
     }
 
     QTRY_COMPARE(QApplication::focusWidget(), field);
     QCOMPARE(field->text(), u"30"_s);
-    QCOMPARE(fMain->sbEntry->value(), 180);
+    QCOMPARE(ui(fMain).sbEntry->value(), 180);
     QCOMPARE(results(*fMain), before);
     type(field, u'5'); // the edit goes on where it was
     press(field, Qt::Key_Tab);
     QCOMPARE(field->text(), u"-55"_s); // 305 normalised
-    QCOMPARE(fMain->sbEntry->value(), 125);
+    QCOMPARE(ui(fMain).sbEntry->value(), 125);
     QVERIFY(results(*fMain) != before);
     QVERIFY(boxes.empty());
 }
@@ -927,12 +925,12 @@ void tst_Entry::menusAndWindowsLeaveTheEditPending()
 // between does not change that.
 void tst_Entry::menuBarKeepsTheSelection()
 {
-    EditField *field = fMain->eExit;
+    EditField *field = ui(fMain).eExit;
     field->setFocus(Qt::TabFocusReason);
     QCOMPARE(field->selectedText(), u"90"_s);
     press(field, Qt::Key_Alt, Qt::AltModifier);
-    QCOMPARE(QApplication::focusWidget(), fMain->MainMenu1);
-    press(fMain->MainMenu1, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), ui(fMain).MainMenu1);
+    press(ui(fMain).MainMenu1, Qt::Key_Escape);
     QCOMPARE(QApplication::focusWidget(), field);
     type(field, u'4');
     QCOMPARE(field->text(), u"4"_s);
@@ -948,14 +946,14 @@ void tst_Entry::scrollWithUnreadableFieldText_data()
 void tst_Entry::scrollWithUnreadableFieldText()
 {
     QFETCH(QString, text);
-    EditField *field = fMain->eEntry;
+    EditField *field = ui(fMain).eEntry;
     field->setFocus(Qt::OtherFocusReason);
     field->setText(text);
     const QStringList before = results(*fMain);
-    fMain->sbEntry->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ui(fMain).sbEntry->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(int(boxes.size()), 1);
     QCOMPARE(boxes[0].text, u"'%1' is not a valid floating point value."_s.arg(text));
-    QCOMPARE(fMain->sbEntry->value(), 181);
+    QCOMPARE(ui(fMain).sbEntry->value(), 181);
     QCOMPARE(field->text(), text);
     QCOMPARE(results(*fMain), before);
     QCOMPARE(QApplication::focusWidget(), field);
@@ -964,21 +962,21 @@ void tst_Entry::scrollWithUnreadableFieldText()
 void tst_Entry::leavingWithATextBeyondTheDoubleRange()
 {
     const QStringList before = results(*fMain);
-    leave(fMain->eEntry, u"1e830"_s);
+    leave(ui(fMain).eEntry, u"1e830"_s);
     QCOMPARE(int(boxes.size()), 1);
     QCOMPARE(boxes[0].text, u"Floating point overflow."_s);
-    QCOMPARE(fMain->eEntry->text(), u"1e830"_s);
-    QCOMPARE(fMain->sbEntry->value(), 180);
+    QCOMPARE(ui(fMain).eEntry->text(), u"1e830"_s);
+    QCOMPARE(ui(fMain).sbEntry->value(), 180);
     QCOMPARE(results(*fMain), before);
 }
 
 void tst_Entry::leavingALoadFieldThatDoesNotRead()
 {
-    leave(fMain->eTension, u"1.5"_s);
+    leave(ui(fMain).eTension, u"1.5"_s);
     QCOMPARE(int(boxes.size()), 1);
     QCOMPARE(boxes[0].text, u"'1.5' is not a valid floating point value."_s);
-    fMain->eTension->setText(u"100"_s);
-    leave(fMain->eWeight, QString());
+    ui(fMain).eTension->setText(u"100"_s);
+    leave(ui(fMain).eWeight, QString());
     QCOMPARE(int(boxes.size()), 2);
     QCOMPARE(boxes[1].text, u"'' is not a valid floating point value."_s);
 }
@@ -987,7 +985,7 @@ void tst_Entry::leavingALoadFieldThatDoesNotRead()
 // failure there ends both and is shown once.
 void tst_Entry::failureInsideEnterEndsItWithOneBox()
 {
-    EditField *field = fMain->eTension;
+    EditField *field = ui(fMain).eTension;
     field->setFocus(Qt::TabFocusReason);
     field->setText(u"1.5"_s);
     press(field, Qt::Key_Return, {}, u"\r"_s);
@@ -998,7 +996,7 @@ void tst_Entry::failureInsideEnterEndsItWithOneBox()
 
 void tst_Entry::deactivatingIsNotLeaving()
 {
-    EditField *field = fMain->eEntry;
+    EditField *field = ui(fMain).eEntry;
     field->setFocus(Qt::TabFocusReason);
     field->setText(u"350"_s);
     QWidget other;
@@ -1017,31 +1015,31 @@ void tst_Entry::deactivatingIsNotLeaving()
 
 void tst_Entry::leavingALoadFieldRecalculates()
 {
-    leave(fMain->eTension, u"250"_s);
-    QCOMPARE(fMain->eTension->text(), u"250"_s); // never rewritten
-    QCOMPARE(fMain->eHorizontal->text(), u"250.00"_s);
-    leave(fMain->eWeight, u"0"_s);
-    QCOMPARE(fMain->eVertical->text(), u"250.00"_s);
+    leave(ui(fMain).eTension, u"250"_s);
+    QCOMPARE(ui(fMain).eTension->text(), u"250"_s); // never rewritten
+    QCOMPARE(ui(fMain).eHorizontal->text(), u"250.00"_s);
+    leave(ui(fMain).eWeight, u"0"_s);
+    QCOMPARE(ui(fMain).eVertical->text(), u"250.00"_s);
 }
 
 // The focus went to another window and comes back to another control of the main window, as
 // when a click into an inactive window arrives before its activation.
 void tst_Entry::leftWhenTheFocusComesBackToAnotherControl()
 {
-    fMain->eExit->setFocus(Qt::TabFocusReason);
-    fMain->eExit->setText(u"-90"_s);
+    ui(fMain).eExit->setFocus(Qt::TabFocusReason);
+    ui(fMain).eExit->setText(u"-90"_s);
     QWidget other;
     other.setFocusPolicy(Qt::StrongFocus);
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    fMain->ComboBox2->setFocus(Qt::MouseFocusReason); // the window is not active yet
-    QCOMPARE(fMain->eExit->text(), u"-90"_s);
+    ui(fMain).ComboBox2->setFocus(Qt::MouseFocusReason); // the window is not active yet
+    QCOMPARE(ui(fMain).eExit->text(), u"-90"_s);
     fMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(fMain));
-    QCOMPARE(QApplication::focusWidget(), fMain->ComboBox2);
-    QCOMPARE(fMain->eExit->text(), u"270"_s);
-    QCOMPARE(fMain->sbExit->value(), 270);
+    QCOMPARE(QApplication::focusWidget(), ui(fMain).ComboBox2);
+    QCOMPARE(ui(fMain).eExit->text(), u"270"_s);
+    QCOMPARE(ui(fMain).sbExit->value(), 270);
 }
 
 QTEST_MAIN(tst_Entry)

@@ -1,13 +1,9 @@
-#include "app/startup.h"
 #include "core/exceptions.h"
-#include "forms/DBAbout.h"
-#include "forms/DBAngExp.h"
-#include "forms/DBTerms.h"
-#include "forms/FormMain.h"
 #include "platform/application.h"
 #include "platform/boundary.h"
 #include "platform/errorbox.h"
 #include "support.h"
+#include "windows.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -69,8 +65,6 @@ private slots:
     }
     void cleanup() { setErrorBoxPresenter(nullptr); }
 
-    void fullStopRule_data();
-    void fullStopRule();
     void whatEachExceptionShows_data();
     void whatEachExceptionShows();
     void realBox();
@@ -89,31 +83,6 @@ private slots:
 private:
     std::vector<ErrorBoxContent> boxes;
 };
-
-void tst_Frame::fullStopRule_data()
-{
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("ends in a letter") << u"'x' is not a valid floating point value"_s
-                                      << u"'x' is not a valid floating point value."_s;
-    QTest::newRow("ends in a digit") << u"code 7"_s << u"code 7."_s;
-    QTest::newRow("ends in a full stop") << u"Done."_s << u"Done."_s;
-    QTest::newRow("ends in an exclamation mark") << u"Stop!"_s << u"Stop!"_s;
-    QTest::newRow("ends in a closing parenthesis") << u"(x)"_s << u"(x)"_s;
-    QTest::newRow("ends in an apostrophe") << u"'x'"_s << u"'x'"_s;
-    QTest::newRow("ends in a blank") << u"trailing "_s << u"trailing "_s;
-    QTest::newRow("ends in a hyphen") << u"a-"_s << u"a-"_s;
-    QTest::newRow("ends in a slash") << u"a/"_s << u"a/."_s;
-    QTest::newRow("ends in a non-ASCII letter") << u"Måle"_s << u"Måle."_s;
-    QTest::newRow("empty") << u""_s << u""_s;
-}
-
-void tst_Frame::fullStopRule()
-{
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(errorBoxText(message), shown);
-}
 
 void tst_Frame::whatEachExceptionShows_data()
 {
@@ -154,13 +123,10 @@ void tst_Frame::whatEachExceptionShows()
 void tst_Frame::realBox()
 {
     setErrorBoxPresenter(nullptr);
-    Application application;
-    application.setTitle(u"Morvaten Web Tension Calculator"_s);
-    createCalculatorWindows(application);
-    fMain->show();
-    QVERIFY(QTest::qWaitForWindowActive(fMain));
-    fMain->eTension->setFocus(Qt::TabFocusReason);
-    fMain->eTension->setText(u"<b>1</b>"_s);
+    const WindowSet windows(u"Morvaten Web Tension Calculator"_s);
+    QVERIFY(WindowSet::showMainWindow());
+    ui(fMain).eTension->setFocus(Qt::TabFocusReason);
+    ui(fMain).eTension->setText(u"<b>1</b>"_s);
     bool seen = false;
     whenRunning([&] {
         QWidget *box = QApplication::activeModalWidget();
@@ -189,10 +155,10 @@ void tst_Frame::realBox()
         QCOMPARE(box->windowModality(), Qt::ApplicationModal);
         buttons.first()->click();
     });
-    QTest::keyClick(fMain->eTension, Qt::Key_Tab);
+    QTest::keyClick(ui(fMain).eTension, Qt::Key_Tab);
     QVERIFY(seen);
     // The focus is back where the Tab had taken it.
-    QTRY_COMPARE(QApplication::focusWidget(), fMain->cbUnitTen);
+    QTRY_COMPARE(QApplication::focusWidget(), ui(fMain).cbUnitTen);
 }
 
 void tst_Frame::startUpCreatesTheWindowsInOrder()
@@ -206,7 +172,7 @@ void tst_Frame::startUpCreatesTheWindowsInOrder()
         for (TForm *form : application->forms())
             classes << QString::fromLatin1(form->metaObject()->className());
         hiddenDialogs = !dlgAbout->isVisible() && !dlgAngExp->isVisible() && !dlgTerms->isVisible();
-        results << fMain->eVertical->text() << fMain->eCalFac->text();
+        results << ui(fMain).eVertical->text() << ui(fMain).eCalFac->text();
         focused = fMain->focusWidget();
         fMain->close();
     });
@@ -221,7 +187,7 @@ void tst_Frame::startUpCreatesTheWindowsInOrder()
     QCOMPARE(application->mainForm(), fMain);
     QVERIFY(hiddenDialogs);
     QCOMPARE(results, (QStringList{u"200.00"_s, u"1.00"_s}));
-    QCOMPARE(focused, fMain->eEntry);
+    QCOMPARE(focused, ui(fMain).eEntry);
     QCOMPARE(Application::title(), u"Morvaten Web Tension Calculator"_s);
     QCOMPARE(fMain->windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(128, 128)}));
     // The menu bar's overflow button has a chevron: ink on a clear ground.
@@ -314,11 +280,11 @@ void tst_Frame::failingCreationHandlerIsReportedAndStartUpGoesOn()
     QCOMPARE(boxes[0].text, message);
     if (window == u"fMain") {
         // What the handler wrote before the failure stays; nothing after it was written.
-        QCOMPARE(fMain->eCalFac->text(), u"1.00"_s);
-        QCOMPARE(fMain->eHorizontal->text(), QString());
+        QCOMPARE(ui(fMain).eCalFac->text(), u"1.00"_s);
+        QCOMPARE(ui(fMain).eHorizontal->text(), QString());
         QVERIFY(!fMain->drawn());
     } else {
-        QVERIFY(dlgAngExp->imExit->picture().isNull()); // the second diagram was never begun
+        QVERIFY(ui(dlgAngExp).imExit->picture().isNull()); // the second diagram was never begun
     }
 }
 
@@ -359,11 +325,9 @@ void tst_Frame::errorBoxEndsAScrollBarDrag_data()
 void tst_Frame::errorBoxEndsAScrollBarDrag()
 {
     QFETCH(int, part);
-    Application application;
-    createCalculatorWindows(application);
-    fMain->show();
-    QVERIFY(QTest::qWaitForWindowActive(fMain));
-    QScrollBar *bar = fMain->sbExit;
+    const WindowSet windows;
+    QVERIFY(WindowSet::showMainWindow());
+    QScrollBar *bar = ui(fMain).sbExit;
     const QPoint at = scrollBarPart(bar, QStyle::SubControl(part)).center();
     QTest::mousePress(bar, Qt::LeftButton, {}, at);
     const bool dragging = bar->isSliderDown();
@@ -387,11 +351,9 @@ void tst_Frame::errorBoxEndsAScrollBarDrag()
 
 void tst_Frame::modalDisplay()
 {
-    Application application;
-    createCalculatorWindows(application);
-    fMain->show();
-    QVERIFY(QTest::qWaitForWindowActive(fMain));
-    fMain->eExit->setFocus(Qt::TabFocusReason);
+    const WindowSet windows;
+    QVERIFY(WindowSet::showMainWindow());
+    ui(fMain).eExit->setFocus(Qt::TabFocusReason);
 
     for (TForm *dialog : std::initializer_list<TForm *>{dlgAbout, dlgAngExp, dlgTerms}) {
         bool checked = false;
@@ -401,7 +363,7 @@ void tst_Frame::modalDisplay()
             QTRY_COMPARE(QApplication::focusWidget(), dialog->findChild<QPushButton *>(u"bOk"_s));
             // Input for the main window goes nowhere while the dialog is shown.
             QTest::keyClick(fMain->windowHandle(), Qt::Key_5);
-            QCOMPARE(fMain->eExit->text(), u"90"_s);
+            QCOMPARE(ui(fMain).eExit->text(), u"90"_s);
             // Escape does nothing; Enter presses Ok.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QVERIFY(dialog->isVisible());
@@ -414,7 +376,7 @@ void tst_Frame::modalDisplay()
         QCOMPARE(dialog, before); // the same window object every time
         QVERIFY(!dialog->isVisible());
         QTRY_COMPARE(QApplication::activeWindow(), fMain);
-        QCOMPARE(QApplication::focusWidget(), fMain->eExit);
+        QCOMPARE(QApplication::focusWidget(), ui(fMain).eExit);
     }
 
     // The Help items show their windows the same way; a close request ends the display too.
@@ -422,7 +384,7 @@ void tst_Frame::modalDisplay()
         QCOMPARE(QApplication::activeModalWidget(), dlgAbout);
         dlgAbout->close();
     });
-    fMain->miAbout->trigger();
+    ui(fMain).miAbout->trigger();
     QVERIFY(!dlgAbout->isVisible());
 }
 
@@ -435,7 +397,7 @@ void tst_Frame::closingTheMainWindowEndsAModalDisplay()
             modalShown = dlgTerms->isVisible();
             fMain->close(); // while Terms is shown modally
         });
-        fMain->Discalimer1->trigger();
+        ui(fMain).Discalimer1->trigger();
     });
     startUp(application, createCalculatorWindows);
     QVERIFY(modalShown);

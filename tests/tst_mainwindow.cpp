@@ -2,8 +2,8 @@
 #include "core/exceptions.h"
 #include "core/forces.h"
 #include "expected_pictures.h"
-#include "forms/FormMain.h"
 #include "support.h"
+#include "windows.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -23,7 +23,8 @@ namespace {
 // The seven result fields in the order the results table lists them.
 QList<QLineEdit *> resultFields(TfMain &w)
 {
-    return {w.eVertical, w.eHorizontal, w.eTotal, w.eVerSens, w.eHorSens, w.eTotSens, w.eCalFac};
+    return {ui(&w).eVertical, ui(&w).eHorizontal, ui(&w).eTotal, ui(&w).eVerSens,
+            ui(&w).eHorSens,  ui(&w).eTotSens,    ui(&w).eCalFac};
 }
 
 QStringList texts(const QList<QLineEdit *> &fields)
@@ -37,15 +38,15 @@ QStringList texts(const QList<QLineEdit *> &fields)
 void setInputs(TfMain &w, const QString &entry, const QString &exit, const QString &tension,
                const QString &weight)
 {
-    w.eEntry->setText(entry);
-    w.eExit->setText(exit);
-    w.eTension->setText(tension);
-    w.eWeight->setText(weight);
+    ui(&w).eEntry->setText(entry);
+    ui(&w).eExit->setText(exit);
+    ui(&w).eTension->setText(tension);
+    ui(&w).eWeight->setText(weight);
 }
 
 const QImage &picture(TfMain &w)
 {
-    return w.iDraw->canvas().image();
+    return ui(&w).iDraw->canvas().image();
 }
 
 const QStringList defaultResults
@@ -115,14 +116,14 @@ void tst_MainWindow::firstShow()
 {
     // Run before any other test changes the window.
     TfMain &w = *window;
-    QCOMPARE(texts({w.eEntry, w.eExit, w.eTension, w.eWeight}),
+    QCOMPARE(texts({ui(&w).eEntry, ui(&w).eExit, ui(&w).eTension, ui(&w).eWeight}),
              (QStringList{u"0"_s, u"90"_s, u"100"_s, u"100"_s}));
-    QCOMPARE(w.sbEntry->value(), 180);
-    QCOMPARE(w.sbExit->value(), 90);
+    QCOMPARE(ui(&w).sbEntry->value(), 180);
+    QCOMPARE(ui(&w).sbExit->value(), 90);
     QCOMPARE(texts(resultFields(w)), defaultResults);
     QVERIFY(w.drawn());
-    QCOMPARE(QApplication::focusWidget(), w.eEntry);
-    QCOMPARE(w.eEntry->selectedText(), u"0"_s);
+    QCOMPARE(QApplication::focusWidget(), ui(&w).eEntry);
+    QCOMPARE(ui(&w).eEntry->selectedText(), u"0"_s);
 }
 
 void tst_MainWindow::workedResults_data()
@@ -183,7 +184,8 @@ void tst_MainWindow::workedResults()
     window->Recalculate();
     QCOMPARE(texts(resultFields(*window)), results);
     // The inputs are never rewritten by the calculation.
-    QCOMPARE(texts({window->eEntry, window->eExit, window->eTension, window->eWeight}),
+    QCOMPARE(texts({ui(window.get()).eEntry, ui(window.get()).eExit, ui(window.get()).eTension,
+                    ui(window.get()).eWeight}),
              (QStringList{entry, exit, tension, weight}));
     QCOMPARE(DecimalSeparator, u',');
 }
@@ -335,9 +337,9 @@ void tst_MainWindow::windowPlacement()
     TfMain &w = *window;
     QCOMPARE(w.windowTitle(), u"Morvaten Web Tension Calculator"_s);
     QCOMPARE(w.pos(), QPoint(192, 114));
-    QCOMPARE(w.clientContents->minimumSize(), QSize(898, 648)); // the designed client area
-    QCOMPARE(w.TopBevel->geometry(), QRect(0, 0, w.clientContents->width(), 2));
-    QCOMPARE(w.panelLogo->picture().size(), QSize(115, 46));
+    QCOMPARE(ui(&w).clientContents->minimumSize(), QSize(898, 648)); // the designed client area
+    QCOMPARE(ui(&w).TopBevel->geometry(), QRect(0, 0, ui(&w).clientContents->width(), 2));
+    QCOMPARE(ui(&w).panelLogo->picture().size(), QSize(115, 46));
 }
 
 // A result field takes the focus by a click, but nothing a user types or pastes changes it;
@@ -357,7 +359,8 @@ void tst_MainWindow::resultFieldsAndUnitBoxesChangeNothing()
         QCOMPARE(field->text(), before);
     }
     const QStringList before = texts(resultFields(w));
-    for (QComboBox *box : {w.cbUnitTen, w.ComboBox1, w.ComboBox2, w.ComboBox3, w.ComboBox4}) {
+    for (QComboBox *box : {ui(&w).cbUnitTen, ui(&w).ComboBox1, ui(&w).ComboBox2, ui(&w).ComboBox3,
+                           ui(&w).ComboBox4}) {
         box->setFocus(Qt::TabFocusReason);
         QTest::keyClick(box, Qt::Key_X); // no text can be typed into it
         box->showPopup();
@@ -433,17 +436,18 @@ void tst_MainWindow::deadBandEnds()
 void tst_MainWindow::menus()
 {
     TfMain &w = *window;
-    QCOMPARE(w.MainMenu1->actions(),
-             (QList<QAction *>{w.File1->menuAction(), w.Help1->menuAction()}));
-    QCOMPARE(w.File1->title(), u"&File"_s);
-    QCOMPARE(w.Help1->title(), u"&Help"_s);
-    QCOMPARE(w.File1->actions(), QList<QAction *>{w.Exit1});
-    QCOMPARE(w.Help1->actions(), (QList<QAction *>{w.miAngExp, w.miAbout, w.Discalimer1}));
-    QCOMPARE(w.Exit1->text(), u"E&xit"_s);
-    QCOMPARE(w.miAngExp->text(), u"Angle &explanation"_s);
-    QCOMPARE(w.miAbout->text(), u"&About"_s);
-    QCOMPARE(w.Discalimer1->text(), u"&Terms"_s);
-    for (QAction *item : {w.Exit1, w.miAngExp, w.miAbout, w.Discalimer1}) {
+    QCOMPARE(ui(&w).MainMenu1->actions(),
+             (QList<QAction *>{ui(&w).File1->menuAction(), ui(&w).Help1->menuAction()}));
+    QCOMPARE(ui(&w).File1->title(), u"&File"_s);
+    QCOMPARE(ui(&w).Help1->title(), u"&Help"_s);
+    QCOMPARE(ui(&w).File1->actions(), QList<QAction *>{ui(&w).Exit1});
+    QCOMPARE(ui(&w).Help1->actions(),
+             (QList<QAction *>{ui(&w).miAngExp, ui(&w).miAbout, ui(&w).Discalimer1}));
+    QCOMPARE(ui(&w).Exit1->text(), u"E&xit"_s);
+    QCOMPARE(ui(&w).miAngExp->text(), u"Angle &explanation"_s);
+    QCOMPARE(ui(&w).miAbout->text(), u"&About"_s);
+    QCOMPARE(ui(&w).Discalimer1->text(), u"&Terms"_s);
+    for (QAction *item : {ui(&w).Exit1, ui(&w).miAngExp, ui(&w).miAbout, ui(&w).Discalimer1}) {
         QVERIFY(item->shortcut().isEmpty());
         QVERIFY(item->isEnabled() && item->isVisible() && !item->isCheckable());
     }
@@ -452,9 +456,10 @@ void tst_MainWindow::menus()
 void tst_MainWindow::tabOrder()
 {
     TfMain &w = *window;
-    w.eEntry->setFocus(Qt::TabFocusReason);
-    const QList<QWidget *> forward = {w.eExit,     w.eTension,  w.cbUnitTen, w.eWeight, w.ComboBox1,
-                                      w.ComboBox2, w.ComboBox3, w.ComboBox4, w.eEntry};
+    ui(&w).eEntry->setFocus(Qt::TabFocusReason);
+    const QList<QWidget *> forward
+        = {ui(&w).eExit,     ui(&w).eTension,  ui(&w).cbUnitTen, ui(&w).eWeight, ui(&w).ComboBox1,
+           ui(&w).ComboBox2, ui(&w).ComboBox3, ui(&w).ComboBox4, ui(&w).eEntry};
     QList<QWidget *> visited;
     for (int i = 0; i < forward.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -468,29 +473,30 @@ void tst_MainWindow::tabOrder()
         visited << QApplication::focusWidget();
     }
     QCOMPARE(visited,
-             (QList<QWidget *>{w.ComboBox4, w.ComboBox3, w.ComboBox2, w.ComboBox1, w.eWeight,
-                               w.cbUnitTen, w.eTension, w.eExit, w.eEntry}));
+             (QList<QWidget *>{ui(&w).ComboBox4, ui(&w).ComboBox3, ui(&w).ComboBox2,
+                               ui(&w).ComboBox1, ui(&w).eWeight, ui(&w).cbUnitTen, ui(&w).eTension,
+                               ui(&w).eExit, ui(&w).eEntry}));
 }
 
 void tst_MainWindow::resizingMovesNothing()
 {
     TfMain &w = *window;
     const QSize designed = w.size();
-    const QPoint fieldAt = w.eEntry->mapTo(&w, QPoint());
-    const QPoint panelAt = w.Panel1->mapTo(&w, QPoint());
+    const QPoint fieldAt = ui(&w).eEntry->mapTo(&w, QPoint());
+    const QPoint panelAt = ui(&w).Panel1->mapTo(&w, QPoint());
 
     w.resize(400, 300);
     QTest::qWait(0);
-    QVERIFY(w.clientArea->horizontalScrollBar()->isVisible());
-    QVERIFY(w.clientArea->verticalScrollBar()->isVisible());
-    QCOMPARE(w.eEntry->mapTo(&w, QPoint()), fieldAt);
+    QVERIFY(ui(&w).clientArea->horizontalScrollBar()->isVisible());
+    QVERIFY(ui(&w).clientArea->verticalScrollBar()->isVisible());
+    QCOMPARE(ui(&w).eEntry->mapTo(&w, QPoint()), fieldAt);
 
     w.resize(1200, 900);
     QTest::qWait(0);
-    QVERIFY(!w.clientArea->horizontalScrollBar()->isVisible());
-    QCOMPARE(w.eEntry->mapTo(&w, QPoint()), fieldAt);
-    QCOMPARE(w.Panel1->mapTo(&w, QPoint()), panelAt);
-    QCOMPARE(w.TopBevel->width(), 1200);
+    QVERIFY(!ui(&w).clientArea->horizontalScrollBar()->isVisible());
+    QCOMPARE(ui(&w).eEntry->mapTo(&w, QPoint()), fieldAt);
+    QCOMPARE(ui(&w).Panel1->mapTo(&w, QPoint()), panelAt);
+    QCOMPARE(ui(&w).TopBevel->width(), 1200);
 
     w.resize(designed);
 }

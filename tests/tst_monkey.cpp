@@ -7,15 +7,10 @@
 // After every event the eleven fields, the two scroll positions, the focus, the error boxes of
 // the event and the picture must equal the model's. The seed and the number of events come
 // from WTC_MONKEY_SEED and WTC_MONKEY_EVENTS; a failure names both and the event.
-#include "app/startup.h"
 #include "expected_pictures.h"
-#include "forms/DBAbout.h"
-#include "forms/DBAngExp.h"
-#include "forms/DBTerms.h"
-#include "forms/FormMain.h"
 #include "number_model.h"
-#include "platform/application.h"
 #include "platform/errorbox.h"
+#include "windows.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -349,7 +344,7 @@ private:
     QString randomText();
     int fieldIndex(const QWidget *widget) const;
 
-    std::unique_ptr<Application> application;
+    std::unique_ptr<WindowSet> windowSet;
     std::mt19937_64 random;
     Model model;
     QWidget *focus = nullptr; // where the model has the focus
@@ -364,31 +359,30 @@ void tst_Monkey::initTestCase()
 {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
-    application = std::make_unique<Application>();
-    createCalculatorWindows(*application);
+    windowSet = std::make_unique<WindowSet>();
     setErrorBoxPresenter([this](const ErrorBoxContent &box) { boxes << box.text; });
     for (int bar = 0; bar < 2; ++bar) {
-        QScrollBar *scrollBar = bar == Entry ? fMain->sbEntry : fMain->sbExit;
+        QScrollBar *scrollBar = bar == Entry ? ui(fMain).sbEntry : ui(fMain).sbExit;
         connect(scrollBar, &QAbstractSlider::valueChanged, this, [this, bar](int value) {
             if (dragging == bar)
                 dragged[bar] << value;
         });
     }
-    fMain->show();
-    QVERIFY(QTest::qWaitForWindowActive(fMain));
-    fMain->eEntry->setFocus(Qt::TabFocusReason);
-    focus = fMain->eEntry;
+    QVERIFY(WindowSet::showMainWindow());
+    ui(fMain).eEntry->setFocus(Qt::TabFocusReason);
+    focus = ui(fMain).eEntry;
 }
 
 void tst_Monkey::cleanupTestCase()
 {
     setErrorBoxPresenter(nullptr);
-    application.reset();
+    windowSet.reset();
 }
 
 int tst_Monkey::fieldIndex(const QWidget *widget) const
 {
-    const QWidget *fields[4] = {fMain->eEntry, fMain->eExit, fMain->eTension, fMain->eWeight};
+    const QWidget *fields[4]
+        = {ui(fMain).eEntry, ui(fMain).eExit, ui(fMain).eTension, ui(fMain).eWeight};
     for (int i = 0; i < 4; ++i)
         if (widget == fields[i])
             return i;
@@ -453,9 +447,10 @@ void tst_Monkey::typeKey(int key, Qt::KeyboardModifiers modifiers, const QString
     // Enter moves on first: its character then reaches the filter of the field it left.
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (enter) {
-        static const QList<QWidget *> order = {
-            fMain->eEntry,    fMain->eExit,     fMain->eTension,  fMain->cbUnitTen, fMain->eWeight,
-            fMain->ComboBox1, fMain->ComboBox2, fMain->ComboBox3, fMain->ComboBox4};
+        static const QList<QWidget *> order
+            = {ui(fMain).eEntry,    ui(fMain).eExit,     ui(fMain).eTension,
+               ui(fMain).cbUnitTen, ui(fMain).eWeight,   ui(fMain).ComboBox1,
+               ui(fMain).ComboBox2, ui(fMain).ComboBox3, ui(fMain).ComboBox4};
         moveFocus(order[(order.indexOf(target) + 1) % order.size()]);
     }
     if (key == Qt::Key_Delete && !(modifiers & ~Qt::KeypadModifier))
@@ -566,9 +561,10 @@ void tst_Monkey::act()
         what = back ? u"Shift+Tab"_s : u"Tab"_s;
         QTest::keyClick(focus, back ? Qt::Key_Backtab : Qt::Key_Tab,
                         back ? Qt::ShiftModifier : Qt::NoModifier);
-        static const QList<QWidget *> order = {
-            fMain->eEntry,    fMain->eExit,     fMain->eTension,  fMain->cbUnitTen, fMain->eWeight,
-            fMain->ComboBox1, fMain->ComboBox2, fMain->ComboBox3, fMain->ComboBox4};
+        static const QList<QWidget *> order
+            = {ui(fMain).eEntry,    ui(fMain).eExit,     ui(fMain).eTension,
+               ui(fMain).cbUnitTen, ui(fMain).eWeight,   ui(fMain).ComboBox1,
+               ui(fMain).ComboBox2, ui(fMain).ComboBox3, ui(fMain).ComboBox4};
         const qsizetype at = order.indexOf(focus);
         // From a result field, which Tab never reaches, Qt's focus chain decides.
         moveFocus(at < 0 ? QApplication::focusWidget()
@@ -602,13 +598,13 @@ void tst_Monkey::act()
         const int bar = int(random() % 2);
         const auto action = actions[random() % 6];
         what = u"scroll action %1 on bar %2"_s.arg(int(action)).arg(bar);
-        (bar == Entry ? fMain->sbEntry : fMain->sbExit)->triggerAction(action);
+        (bar == Entry ? ui(fMain).sbEntry : ui(fMain).sbExit)->triggerAction(action);
         model.scroll(bar, action);
         break;
     }
     case 13: { // a thumb dragged with the mouse: the model follows the positions it set
         const int bar = int(random() % 2);
-        ScrollBar *scrollBar = bar == Entry ? fMain->sbEntry : fMain->sbExit;
+        ScrollBar *scrollBar = bar == Entry ? ui(fMain).sbEntry : ui(fMain).sbExit;
         what = u"a drag on bar %1"_s.arg(bar);
         QStyleOptionSlider option;
         option.initFrom(scrollBar);
@@ -641,8 +637,8 @@ void tst_Monkey::act()
     }
     case 14:
     case 15: { // a click into a control that takes the focus
-        QWidget *targets[] = {fMain->eEntry,  fMain->eExit,  fMain->eTension,
-                              fMain->eWeight, fMain->eTotal, fMain->cbUnitTen};
+        QWidget *targets[] = {ui(fMain).eEntry,  ui(fMain).eExit,  ui(fMain).eTension,
+                              ui(fMain).eWeight, ui(fMain).eTotal, ui(fMain).cbUnitTen};
         QWidget *target = targets[random() % std::size(targets)];
         what = u"a click on "_s + target->objectName();
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));
@@ -658,21 +654,22 @@ void tst_Monkey::act()
         }
         if (QWidget *popup = QApplication::activePopupWidget())
             QTest::keyClick(popup, Qt::Key_Escape);
-        if (QApplication::focusWidget() == fMain->MainMenu1)
-            QTest::keyClick(fMain->MainMenu1, Qt::Key_Escape);
+        if (QApplication::focusWidget() == ui(fMain).MainMenu1)
+            QTest::keyClick(ui(fMain).MainMenu1, Qt::Key_Escape);
         break;
     }
     case 17: { // the Help menu with the mouse, closed again
         what = u"the Help menu with the mouse"_s;
-        const QRect help = fMain->MainMenu1->actionGeometry(fMain->Help1->menuAction());
-        QTest::mouseClick(fMain->MainMenu1, Qt::LeftButton, {}, help.center());
+        const QRect help = ui(fMain).MainMenu1->actionGeometry(ui(fMain).Help1->menuAction());
+        QTest::mouseClick(ui(fMain).MainMenu1, Qt::LeftButton, {}, help.center());
         if (QWidget *popup = QApplication::activePopupWidget()) // a click beside it closes it
             QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(popup->width() + 50, 5));
         break;
     }
     case 18: { // the mouse wheel turned over a unit box, as the window system delivers it
-        QComboBox *const unitBoxes[] = {fMain->cbUnitTen, fMain->ComboBox1, fMain->ComboBox2,
-                                        fMain->ComboBox3, fMain->ComboBox4};
+        QComboBox *const unitBoxes[]
+            = {ui(fMain).cbUnitTen, ui(fMain).ComboBox1, ui(fMain).ComboBox2, ui(fMain).ComboBox3,
+               ui(fMain).ComboBox4};
         QComboBox *box = unitBoxes[random() % std::size(unitBoxes)];
         what = u"the wheel over "_s + box->objectName();
         const QPointF at(box->width() / 2.0, box->height() / 2.0);
@@ -712,19 +709,19 @@ void tst_Monkey::act()
 QString tst_Monkey::check() const
 {
     const QLineEdit *fields[11]
-        = {fMain->eEntry,   fMain->eExit,       fMain->eTension,  fMain->eWeight,
-           fMain->eCalFac,  fMain->eHorizontal, fMain->eVertical, fMain->eTotal,
-           fMain->eHorSens, fMain->eVerSens,    fMain->eTotSens};
+        = {ui(fMain).eEntry,   ui(fMain).eExit,       ui(fMain).eTension,  ui(fMain).eWeight,
+           ui(fMain).eCalFac,  ui(fMain).eHorizontal, ui(fMain).eVertical, ui(fMain).eTotal,
+           ui(fMain).eHorSens, ui(fMain).eVerSens,    ui(fMain).eTotSens};
     for (int i = 0; i < 11; ++i) {
         const QString &expected = i < 4 ? model.text[i] : model.result[i - 4];
         if (fields[i]->text() != expected)
             return u"%1 holds '%2', the model '%3'"_s.arg(
                 fields[i]->objectName(), fields[i]->text().left(60), expected.left(60));
     }
-    if (fMain->sbEntry->value() != model.position[Entry]
-        || fMain->sbExit->value() != model.position[Exit])
+    if (ui(fMain).sbEntry->value() != model.position[Entry]
+        || ui(fMain).sbExit->value() != model.position[Exit])
         return u"the scroll bars stand at %1 and %2, the model's at %3 and %4"_s.arg(
-            QString::number(fMain->sbEntry->value()), QString::number(fMain->sbExit->value()),
+            QString::number(ui(fMain).sbEntry->value()), QString::number(ui(fMain).sbExit->value()),
             QString::number(model.position[Entry]), QString::number(model.position[Exit]));
     if (boxes != model.boxes)
         return u"the error boxes %1, the model's %2"_s.arg(boxes.join(u" | "_s).left(200),
@@ -733,7 +730,7 @@ QString tst_Monkey::check() const
         return u"the focus is on %1, the model's on %2"_s.arg(
             QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : u"nothing"_s,
             focus->objectName());
-    if (fMain->iDraw->picture()
+    if (ui(fMain).iDraw->picture()
         != expected::roller(1, pixels(model.lines[0]), pixels(model.lines[1])))
         return u"the picture is not the roller with the model's web lines"_s;
     return {};

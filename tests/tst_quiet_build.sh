@@ -13,7 +13,7 @@ setup() { "$root/scripts/setup" "$tree" --target webtension "${args[@]}" >"$tree
 check "the program needs nothing of the tests" \
   "! ninja -C '$suite' -t inputs webtension | grep -q '^$root/tests/'"
 expected="setup: building webtension in ${tree#"$root"/}/"
-rm -f "$tree/app/webtension" "$tree/libwtc.a"
+rm -f "$tree/app/webtension" "$tree"/*/lib*.a
 setup; status=$?
 check "building the program prints one line" \
   "[[ \$status == 0 && \$(cat '$tree/out') == \$expected && ! -s '$tree/err' ]] || cat '$tree/out' '$tree/err'"

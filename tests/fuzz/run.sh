@@ -10,8 +10,11 @@ mkdir -p "$out" "$out/corpus"
 binary=$out/fuzz_numbers
 sources=("$here/fuzz_numbers.cpp" "$root"/core/{decimal,significand,angles,format,exceptions}.cpp)
 if [[ ! -x $binary ]] || [[ -n $(find "${sources[@]}" "$root"/core/*.h "$here/../number_model.h" -newer "$binary") ]]; then
+  # It sees core's headers alone, as core's library does.
+  mkdir -p "$out/include"
+  ln -sfn "$root/core" "$out/include/core"
   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -ffp-contract=off -I"$root" "${sources[@]}" -o "$binary"
+    -ffp-contract=off -I"$out/include" "${sources[@]}" -o "$binary"
 fi
 # New inputs the run finds go to the build tree; the seeds in the repository stay as they are.
 status=0

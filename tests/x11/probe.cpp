@@ -5,9 +5,8 @@
 #include "../expected_pictures.h"
 #include "../number_model.h"
 #include "../support.h"
+#include "../windows.h"
 #include "app/startup.h"
-#include "forms/DBAbout.h"
-#include "forms/FormMain.h"
 #include "platform/application.h"
 
 #include <QApplication>
@@ -41,17 +40,19 @@ private:
     static void report()
     {
         for (const QLineEdit *field : std::initializer_list<const QLineEdit *>{
-                 fMain->eEntry, fMain->eExit, fMain->eTension, fMain->eWeight, fMain->eVertical,
-                 fMain->eHorizontal, fMain->eTotal, fMain->eVerSens, fMain->eHorSens,
-                 fMain->eTotSens, fMain->eCalFac})
+                 ui(fMain).eEntry, ui(fMain).eExit, ui(fMain).eTension, ui(fMain).eWeight,
+                 ui(fMain).eVertical, ui(fMain).eHorizontal, ui(fMain).eTotal, ui(fMain).eVerSens,
+                 ui(fMain).eHorSens, ui(fMain).eTotSens, ui(fMain).eCalFac})
             std::printf("%s=%s\n", qPrintable(field->objectName()), qPrintable(field->text()));
-        std::printf("sbEntry=%d\nsbExit=%d\n", fMain->sbEntry->value(), fMain->sbExit->value());
-        const QPoint at = fMain->iDraw->mapTo(fMain, QPoint());
+        std::printf("sbEntry=%d\nsbExit=%d\n", ui(fMain).sbEntry->value(),
+                    ui(fMain).sbExit->value());
+        const QPoint at = ui(fMain).iDraw->mapTo(fMain, QPoint());
         const QImage shown = fMain->screen()
                                  ->grabWindow(fMain->winId(), at.x(), at.y(), 598, 544)
                                  .toImage()
                                  .convertToFormat(QImage::Format_RGB32);
-        const QImage fresh = expected::roller(1, degrees(fMain->eEntry), degrees(fMain->eExit));
+        const QImage fresh
+            = expected::roller(1, degrees(ui(fMain).eEntry), degrees(ui(fMain).eExit));
         // Wayland lets no client read the screen.
         std::printf("diagram=%s\n",
                     shown.isNull()       ? "unavailable"
@@ -70,12 +71,12 @@ int main(int argc, char **argv)
     CloseWatch watch;
     QTimer::singleShot(0, &qtApplication, [&watch] {
         fMain->installEventFilter(&watch);
-        const QRect thumb = scrollBarPart(fMain->sbEntry, QStyle::SC_ScrollBarSlider);
-        const QPoint centre = fMain->sbEntry->mapToGlobal(thumb.center());
+        const QRect thumb = scrollBarPart(ui(fMain).sbEntry, QStyle::SC_ScrollBarSlider);
+        const QPoint centre = ui(fMain).sbEntry->mapToGlobal(thumb.center());
         // Where the logo is in the main window and in About, for tests that find the windows
         // on the screen by it.
-        const QPoint mainLogo = fMain->panelLogo->mapTo(fMain, QPoint());
-        const QPoint aboutLogo = dlgAbout->imLogo->mapTo(dlgAbout, QPoint());
+        const QPoint mainLogo = ui(fMain).panelLogo->mapTo(fMain, QPoint());
+        const QPoint aboutLogo = ui(dlgAbout).imLogo->mapTo(dlgAbout, QPoint());
         std::printf("logos=%d %d %d %d\n", mainLogo.x(), mainLogo.y(), aboutLogo.x(),
                     aboutLogo.y());
         std::printf("thumb=%d %d\nready\n", centre.x(), centre.y());

@@ -1,0 +1,127 @@
+#include "platform/modality.h"
+
+#include "platform/boundary.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+QPointer<QWidget> theMainWindow;
+} // namespace
+
+void setMainWindow(QWidget *window)
+{
+    theMainWindow = window;
+}
+
+QWidget *mainWindow()
+{
+    return theMainWindow;
+}
+
+QWidget *windowToReturnTo()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return theMainWindow;
+}
+
+FocusToReturnTo::FocusToReturnTo(QWidget *window)
+    : m_window(window)
+    , m_focused(window ? window->focusWidget() : nullptr)
+{
+}
+
+void FocusToReturnTo::giveBack() const
+{
+    QWidget *window = m_window;
+    QWidget *focused = m_focused;
+    if (!window)
+        return;
+    window->activateWindow();
+    if (focused && focused->window() == window)
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
+void cancelMouseCapture()
+{
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    while (QWidget *popup = QApplication::activePopupWidget()) {
+        if (!popup->close())
+            break;
+    }
+    // A press gives the pressed widget an implicit grab that mouseGrabber() does not show; a
+    // scroll bar then keeps tracking its thumb or repeating its arrow until it sees a release.
+    // One that holds nothing ignores the release; with no button down none holds anything, and
+    // a rejected key (the commonest report) skips the walk over every widget.
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        return;
+    const auto widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        auto *bar = qobject_cast<QScrollBar *>(widget);
+        if (!bar || !bar->isVisible())
+            continue;
+        const QPointF inside(bar->width() / 2.0, bar->height() / 2.0);
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, bar->mapToGlobal(inside),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &release);
+    }
+}
+
+void runModalLoop(const std::function<void()> &exec)
+{
+    boundary::EventLoopLevel level;
+    exec();
+}
+
+void makeTransientForMainWindow(QWidget *window)
+{
+    QWidget *main = theMainWindow;
+    if (!main || main == window || !window->isWindow())
+        return;
+    // A window's native handle may be made anew when its flags change, so this is done each
+    // time the window is shown, before it is mapped.
+    window->winId();
+    main->winId();
+    if (window->windowHandle() && main->windowHandle())
+        window->windowHandle()->setTransientParent(main->windowHandle());
+}
+
+void keepModalWindowShown(QWidget *window, QEvent *event)
+{
+    if (event->type() != QEvent::WindowStateChange || !window->isMinimized())
+        return;
+    QTimer::singleShot(0, window, [window] {
+        if (window->isMinimized() && window->isVisible()) {
+            window->showNormal();
+            window->raise();
+            window->activateWindow();
+        }
+    });
+}
+
+void remapWhenMinimised(QWidget *window, const std::function<void()> &remap)
+{
+    if (!QGuiApplication::platformName().startsWith(u"wayland"))
+        return;
+    window->winId();
+    QWindow *handle = window->windowHandle();
+    if (!handle)
+        return;
+    delete window->findChild<QObject *>(QStringLiteral("minimiseWatch"),
+                                        Qt::FindDirectChildrenOnly);
+    auto *watch = new QObject(window);
+    watch->setObjectName(QStringLiteral("minimiseWatch"));
+    // The plugin tells of the minimisation only by this signal: the window's state is made
+    // normal again at once, with no change event for the widget.
+    QObject::connect(
+        handle, &QWindow::windowStateChanged, watch, [window, watch, remap](Qt::WindowState state) {
+            if (state != Qt::WindowMinimized || !window->isVisible() || !window->isModal())
+                return;
+            QTimer::singleShot(0, watch, [remap] { boundary::run(remap); });
+        });
+}
