@@ -55,6 +55,7 @@ private slots:
     void eachWindowThroughItsMenuItem_data();
     void eachWindowThroughItsMenuItem();
     void typingIntoAMemoChangesNothing();
+    void minimisedModalWindowComesBack();
     void errorBoxIsTiedToTheMainWindow();
 
 private:
@@ -334,6 +335,30 @@ void tst_Dialogs::typingIntoAMemoChangesNothing()
     });
     dlgTerms->showModal();
     QCOMPARE(ui(dlgTerms).mTerms->toPlainText(), before);
+}
+
+// A window manager may minimise a modal window although it has no minimise box; the program
+// would then wait for a window nobody sees, so it comes back. The main window, not modal, may be
+// minimised as the user likes.
+void tst_Dialogs::minimisedModalWindowComesBack()
+{
+    bool cameBack = false;
+    QTimer::singleShot(0, fMain, [&] {
+        (void)QTest::qWaitFor([] { return dlgAbout->isActiveWindow(); });
+        dlgAbout->setWindowState(Qt::WindowMinimized);
+        cameBack = QTest::qWaitFor([] { return !dlgAbout->isMinimized(); }, 2000)
+            && dlgAbout->isVisible();
+        ui(dlgAbout).bOk->click(); // closes it, come back or not: the test never hangs
+    });
+    dlgAbout->showModal();
+    QVERIFY(cameBack);
+
+    fMain->setWindowState(Qt::WindowMinimized);
+    QTest::qWait(100);
+    QVERIFY(fMain->isMinimized());
+    fMain->showNormal();
+    fMain->activateWindow();
+    QTRY_VERIFY(!fMain->isMinimized());
 }
 
 // The error box is modal like the information windows: tied to the main window, with a title and
