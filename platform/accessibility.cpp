@@ -6,12 +6,15 @@
 #include "platform/scrollbar.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
@@ -696,11 +699,61 @@ public:
     }
 };
 
+// What a window tells a reader of a control that never takes the focus, before Qt 6.8 has
+// announcements: a notification, shown for a moment, which Orca 43 says wherever the focus is
+// (it says a change of name, description or value only of the focused control, and Qt 6.4
+// sends no text with a change of name or description). Only a reader sees it.
+class Announcer final : public QObject
+{
+public:
+    explicit Announcer(QWidget *window)
+        : QObject(window)
+    {
+        setObjectName(u"announcer"_s);
+    }
+
+    static Announcer *of(QWidget *window)
+    {
+        for (QObject *child : window->children()) {
+            if (auto *announcer = dynamic_cast<Announcer *>(child))
+                return announcer;
+        }
+        return new Announcer(window);
+    }
+
+    QString message;
+};
+
+class AnnouncerAccessible final : public QAccessibleObject
+{
+public:
+    explicit AnnouncerAccessible(Announcer *announcer)
+        : QAccessibleObject(announcer)
+    {
+    }
+
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(object()->parent());
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text type) const override
+    {
+        return type == QAccessible::Name ? static_cast<Announcer *>(object())->message : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+};
+
 // Asked for each class of an object from the most derived up, before Qt's own factory.
 QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
     if (className == u"TForm")
         return new FormAccessible(static_cast<TForm *>(object));
+    if (className == u"QObject" && dynamic_cast<Announcer *>(object))
+        return new AnnouncerAccessible(static_cast<Announcer *>(object));
     if (className == u"QDialog" && object->objectName() == u"errorBox")
         return new AlertAccessible(static_cast<QWidget *>(object));
     if (className == u"QPlainTextEdit")
@@ -723,13 +776,76 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 
 } // namespace
 
+namespace {
+
+// A result field that the program has just written. Qt moves the caret as it writes, and Orca
+// reads the line at a moved caret after a click, so that a click on an angle bar would have
+// Orca read the focused result's new number as if it were the angle: the caret moves that come
+// with a write are kept from the reader; the user's own moves of the caret are passed on.
+QPointer<QObject> writtenField;
+QAccessible::UpdateHandler passOn = nullptr;
+
+void passOnUpdate(QAccessibleEvent *event)
+{
+    const auto *field = qobject_cast<const QLineEdit *>(event->object());
+    if (field && field->isReadOnly()) {
+        switch (event->type()) {
+        case QAccessible::TextUpdated:
+        case QAccessible::TextInserted:
+        case QAccessible::TextRemoved:
+            if (!writtenField) {
+                QTimer::singleShot(0, qApp, [] { writtenField = nullptr; });
+            }
+            writtenField = event->object();
+            break;
+        case QAccessible::TextCaretMoved:
+            if (writtenField == event->object())
+                return;
+            break;
+        default: break;
+        }
+    }
+    QAccessible::installUpdateHandler(passOn);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(passOnUpdate);
+}
+
+} // namespace
+
 void installAccessibleInterfaces()
 {
     static const bool installed = [] {
         QAccessible::installFactory(accessibleFor);
+        passOn = QAccessible::installUpdateHandler(passOnUpdate);
         return true;
     }();
     (void)installed;
+}
+
+void announceText(QWidget *control)
+{
+    if (!control || !QAccessible::isActive())
+        return;
+    // Only while its window has the keyboard: not over an error box that a move brought up.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus->window() != control->window())
+        return;
+    QAccessibleInterface *said = QAccessible::queryAccessibleInterface(control);
+    QAccessibleTextInterface *text = said ? said->textInterface() : nullptr;
+    if (!text)
+        return;
+    const QString message = text->text(0, text->characterCount());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(control, message);
+    QAccessible::updateAccessibility(&event);
+#else
+    Announcer *announcer = Announcer::of(control->window());
+    announcer->message = message;
+    QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+    QAccessibleEvent hidden(announcer, QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&hidden);
+#endif
 }
 
 void setAccessibleText(QTextEdit *view, const QString &text, const QList<qsizetype> &lineStarts)
