@@ -1,19 +1,26 @@
 #include "platform/accessibility.h"
 
+#include "platform/announce.h"
 #include "platform/boundary.h"
 #include "platform/form.h"
 #include "platform/imagecontrol.h"
 #include "platform/scrollbar.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -365,6 +372,242 @@ private:
     QLineEdit *field() const { return static_cast<QLineEdit *>(widget()); }
 };
 
+// A multi-line text view, read as it is laid out. Qt's own interface for a plain text edit puts
+// every character of a paragraph at the height of its first row, so that a reader that builds
+// lines from where the characters are (Orca's flat review) runs a whole text into one line; and
+// its lines are the paragraphs, not the rows the view wraps them into. Here each character is
+// where the view's caret would stand before it, and a line is a row of the view. Offsets are the
+// text's; a view that shows the text broken into paragraphs of its own maps them (toView,
+// fromView).
+template<class View>
+class DocumentTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit DocumentTextAccessible(View *view)
+        : QAccessibleWidget(view, QAccessible::EditableText)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    using QAccessibleTextInterface::text;
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Value)
+            return whole();
+        return QAccessibleWidget::text(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = view()->isReadOnly();
+        state.editable = !view()->isReadOnly();
+        state.multiLine = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    void selection(int index, int *start, int *end) const override
+    {
+        *start = *end = 0;
+        const QTextCursor cursor = view()->textCursor();
+        if (index == 0 && cursor.hasSelection()) {
+            *start = fromView(cursor.selectionStart());
+            *end = fromView(cursor.selectionEnd());
+        }
+    }
+    int selectionCount() const override { return view()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override
+    {
+        if (index != 0)
+            return;
+        QTextCursor cursor = view()->textCursor();
+        cursor.clearSelection();
+        view()->setTextCursor(cursor);
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (index != 0)
+            return;
+        QTextCursor cursor(view()->document());
+        cursor.setPosition(toView(start));
+        cursor.setPosition(toView(end), QTextCursor::KeepAnchor);
+        view()->setTextCursor(cursor);
+    }
+    int cursorPosition() const override { return fromView(view()->textCursor().position()); }
+    void setCursorPosition(int position) override
+    {
+        QTextCursor cursor(view()->document());
+        cursor.setPosition(toView(position));
+        view()->setTextCursor(cursor);
+    }
+    QString text(int start, int end) const override { return whole().mid(start, end - start); }
+    int characterCount() const override { return int(whole().size()); }
+
+    QRect characterRect(int offset) const override
+    {
+        if (offset < 0 || offset >= characterCount())
+            return {};
+        QTextCursor cursor(view()->document());
+        cursor.setPosition(toView(offset));
+        const QRect caret = view()->cursorRect(cursor);
+        const int width = view()->fontMetrics().horizontalAdvance(whole().at(offset));
+        return {view()->viewport()->mapToGlobal(caret.topLeft()),
+                QSize(std::max(1, width), caret.height())};
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint local = view()->viewport()->mapFromGlobal(point);
+        if (!view()->viewport()->rect().contains(local))
+            return -1;
+        return fromView(view()->cursorForPosition(local).position());
+    }
+    void scrollToSubstring(int start, int) override { setCursorPosition(start); }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        // No attributes anywhere: the run is the whole text.
+        const int length = characterCount();
+        *start = offset < 0 || offset > length ? -1 : 0;
+        *end = offset < 0 || offset > length ? -1 : length;
+        return {};
+    }
+
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                             int *end) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textBeforeOffset(offset, type, start, end);
+        rowAt(offset, start, end);
+        if (*start <= 0) {
+            *start = *end = -1;
+            return {};
+        }
+        rowAt(*start - 1, start, end);
+        return text(*start, *end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                         int *end) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+        rowAt(offset, start, end);
+        return text(*start, *end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                            int *end) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAfterOffset(offset, type, start, end);
+        rowAt(offset, start, end);
+        if (*end >= characterCount()) {
+            *start = *end = -1;
+            return {};
+        }
+        rowAt(*end, start, end);
+        return text(*start, *end);
+    }
+
+protected:
+    View *view() const { return static_cast<View *>(widget()); }
+    virtual QString whole() const { return view()->toPlainText(); }
+    virtual int toView(int offset) const { return offset; }
+    virtual int fromView(int position) const { return position; }
+
+private:
+    // The row of the view that holds the offset, with the line break that ends it.
+    void rowAt(int offset, int *start, int *end) const
+    {
+        const QTextDocument *document = view()->document();
+        const int last = document->characterCount() - 1; // the document's own end is no character
+        const int position = std::clamp(toView(std::clamp(offset, 0, characterCount())), 0, last);
+        const QTextBlock block = document->findBlock(position);
+        const QTextLayout *layout = block.layout();
+        int from = block.position();
+        int to = std::min(block.position() + block.length(), last);
+        if (layout && layout->lineCount() > 0) {
+            QTextLine row = layout->lineForTextPosition(position - block.position());
+            if (!row.isValid())
+                row = layout->lineAt(layout->lineCount() - 1);
+            from = block.position() + row.textStart();
+            if (row.lineNumber() + 1 < layout->lineCount())
+                to = block.position() + layout->lineAt(row.lineNumber() + 1).textStart();
+        }
+        *start = fromView(from);
+        *end = std::max(*start, fromView(to));
+    }
+};
+
+// A view that shows a text broken into paragraphs of its own (the error box's long message):
+// the text and where each paragraph starts in it.
+class ShownText final : public QObject
+{
+public:
+    ShownText(QTextEdit *view, const QString &shown, const QList<qsizetype> &starts)
+        : QObject(view)
+        , text(shown)
+        , lineStarts(starts)
+    {
+    }
+
+    static ShownText *of(const QTextEdit *view)
+    {
+        for (QObject *child : view->children()) {
+            if (auto *shown = dynamic_cast<ShownText *>(child))
+                return shown;
+        }
+        return nullptr;
+    }
+
+    const QString text;
+    const QList<qsizetype> lineStarts;
+};
+
+class TextViewAccessible final : public DocumentTextAccessible<QTextEdit>
+{
+public:
+    using DocumentTextAccessible::DocumentTextAccessible;
+
+protected:
+    // Looked up each time: the view may be read before it is given its text.
+    const ShownText *shown() const
+    {
+        const ShownText *own = ShownText::of(view());
+        return own && !own->lineStarts.isEmpty() ? own : nullptr;
+    }
+    QString whole() const override
+    {
+        const ShownText *own = shown();
+        return own ? own->text : view()->toPlainText();
+    }
+    int toView(int offset) const override
+    {
+        const ShownText *own = shown();
+        if (!own)
+            return offset;
+        const auto &starts = own->lineStarts;
+        const auto next = std::upper_bound(starts.begin(), starts.end(), qsizetype(offset));
+        const qsizetype line = std::max<qsizetype>(0, next - starts.begin() - 1);
+        const QTextBlock block = view()->document()->findBlockByNumber(int(line));
+        return block.isValid() ? block.position() + int(offset - starts[line]) : offset;
+    }
+    int fromView(int position) const override
+    {
+        const ShownText *own = shown();
+        if (!own)
+            return position;
+        const QTextBlock block = view()->document()->findBlock(position);
+        const qsizetype start = own->lineStarts.value(block.blockNumber(), own->text.size());
+        return int(std::min(start + (position - block.position()), own->text.size()));
+    }
+};
+
 // A window of the program. One with a dialog frame (the Help windows) is a dialog to a reader,
 // which reads what it shows when it opens: the lines of its text boxes and what its drawn
 // pictures show. The frame is asked each time, as the window may be read before it has it.
@@ -400,13 +643,60 @@ private:
             if (!child->isVisibleTo(widget()))
                 continue;
             if (const auto *box = qobject_cast<const QPlainTextEdit *>(child))
-                texts << box->toPlainText().trimmed();
+                texts << sentences(box->toPlainText());
             else if (qobject_cast<const ImageControl *>(child)
                      && !child->accessibleDescription().isEmpty())
                 pictures << child->accessibleName() + u": "_s + child->accessibleDescription();
         }
         texts.removeAll(QString());
         return (texts + pictures).join(u'\n');
+    }
+
+    // A text's lines, each said as a sentence of its own: a line that ends in a letter or a digit
+    // is given a full stop, so that a voice does not run it into the next.
+    static QString sentences(const QString &text)
+    {
+        QStringList lines = text.trimmed().split(u'\n');
+        for (QString &line : lines) {
+            if (!line.isEmpty() && line.back().isLetterOrNumber())
+                line += u'.';
+        }
+        return lines.join(u'\n');
+    }
+};
+
+// The error box, read as a message box: an alert named by its caption, the message its
+// description. A message too long to listen to is said by its start and its end, where such a
+// message says what is wrong ("... is not a valid floating point value."), with an ellipsis for
+// what is left out of its middle.
+class AlertAccessible final : public QAccessibleWidget
+{
+public:
+    explicit AlertAccessible(QWidget *box)
+        : QAccessibleWidget(box, QAccessible::AlertMessage)
+    {
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Description)
+            return spoken(widget()->accessibleDescription());
+        return QAccessibleWidget::text(type);
+    }
+
+    static constexpr qsizetype longestSpoken = 4096;
+
+    static QString spoken(const QString &message)
+    {
+        if (message.size() <= longestSpoken)
+            return message;
+        qsizetype head = longestSpoken / 2;
+        qsizetype tail = message.size() - (longestSpoken - head - 1);
+        if (message[head - 1].isHighSurrogate())
+            --head;
+        if (message[tail].isLowSurrogate())
+            ++tail;
+        return message.left(head) + u'\u2026' + message.mid(tail);
     }
 };
 
@@ -415,10 +705,14 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
     if (className == u"TForm")
         return new FormAccessible(static_cast<TForm *>(object));
-    // The error box is read as a message box: an alert named by its caption, the message its
-    // description.
+    if (className == u"QObject")
+        return announcerAccessible(object);
     if (className == u"QDialog" && object->objectName() == u"errorBox")
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::AlertMessage);
+        return new AlertAccessible(static_cast<QWidget *>(object));
+    if (className == u"QPlainTextEdit")
+        return new DocumentTextAccessible<QPlainTextEdit>(static_cast<QPlainTextEdit *>(object));
+    if (className == u"QTextEdit")
+        return new TextViewAccessible(static_cast<QTextEdit *>(object));
     if (className == u"ImageControl")
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
     if (className == u"ScrollBar")
@@ -435,11 +729,54 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 
 } // namespace
 
+namespace {
+
+// A result field that the program has just written. Qt moves the caret as it writes, and Orca
+// reads the line at a moved caret after a click, so that a click on an angle bar would have
+// Orca read the focused result's new number as if it were the angle: the caret moves that come
+// with a write are kept from the reader; the user's own moves of the caret are passed on.
+QPointer<QObject> writtenField;
+QAccessible::UpdateHandler passOn = nullptr;
+
+void passOnUpdate(QAccessibleEvent *event)
+{
+    const auto *field = qobject_cast<const QLineEdit *>(event->object());
+    if (field && field->isReadOnly()) {
+        switch (event->type()) {
+        case QAccessible::TextUpdated:
+        case QAccessible::TextInserted:
+        case QAccessible::TextRemoved:
+            if (!writtenField) {
+                QTimer::singleShot(0, qApp, [] { writtenField = nullptr; });
+            }
+            writtenField = event->object();
+            break;
+        case QAccessible::TextCaretMoved:
+            if (writtenField == event->object())
+                return;
+            break;
+        default: break;
+        }
+    }
+    QAccessible::installUpdateHandler(passOn);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(passOnUpdate);
+}
+
+} // namespace
+
 void installAccessibleInterfaces()
 {
     static const bool installed = [] {
         QAccessible::installFactory(accessibleFor);
+        passOn = QAccessible::installUpdateHandler(passOnUpdate);
         return true;
     }();
     (void)installed;
+}
+
+void setAccessibleText(QTextEdit *view, const QString &text, const QList<qsizetype> &lineStarts)
+{
+    delete ShownText::of(view);
+    new ShownText(view, text, lineStarts);
 }

@@ -1,6 +1,7 @@
 #include "platform/errorbox.h"
 
 #include "core/messages.h"
+#include "platform/accessibility.h"
 #include "platform/boundary.h"
 #include "platform/modality.h"
 #include "platform/text.h"
@@ -117,12 +118,8 @@ public:
         m_message->setPalette(palette);
         m_message->document()->setDocumentMargin(0);
         m_text = content.text;
-        // What a reader says with the caption as the box opens. A message too long to listen to
-        // is said up to where the box starts breaking it itself; the text holds all of it.
-        qsizetype said = std::min(m_text.size(), longMessage);
-        if (said < m_text.size() && m_text[said - 1].isHighSurrogate())
-            --said;
-        setAccessibleDescription(said < m_text.size() ? m_text.left(said) + u'\u2026' : m_text);
+        // What a reader says with the caption as the box opens.
+        setAccessibleDescription(m_text);
         m_message->setPlainText(m_text.size() > longMessage ? QString() : m_text);
 
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
@@ -145,6 +142,8 @@ public:
         const int aroundText = margins.top() + margins.bottom() + buttons->sizeHint().height()
             + std::max(0, grid->verticalSpacing());
         fitMessage(content.caption, besideText, aroundText);
+        // A reader reads the message, not the lines the view breaks a long one into.
+        setAccessibleText(m_message, m_text, m_starts);
         m_ok->setFocus(Qt::OtherFocusReason);
     }
 

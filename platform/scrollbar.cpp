@@ -1,6 +1,11 @@
 #include "platform/scrollbar.h"
 
+#include "platform/announce.h"
 #include "platform/boundary.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 
 ScrollBar::ScrollBar(QWidget *parent)
     : QScrollBar(parent)
@@ -18,8 +23,34 @@ void ScrollBar::setPosition(int position)
     qtCall([&] { setValue(position); });
 }
 
+void ScrollBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    QScrollBar::mouseReleaseEvent(event);
+    announceMove();
+}
+
+void ScrollBar::announceMove()
+{
+    if (m_untoldFrom < 0)
+        return;
+    const bool moved = m_untoldFrom != value();
+    m_untoldFrom = -1;
+    if (moved)
+        announceText(this);
+}
+
 void ScrollBar::actionTriggered(int action)
 {
+    if (action != SliderNoAction && m_untoldFrom < 0) {
+        m_untoldFrom = value();
+        // A move without a button held (the wheel) is told once its handling is over.
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+            QTimer::singleShot(0, this, [self = QPointer<ScrollBar>(this)] {
+                if (self)
+                    boundary::run([&] { self->announceMove(); });
+            });
+        }
+    }
     if (!m_onScroll)
         return;
     ScrollCode code;

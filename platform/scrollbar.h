@@ -22,7 +22,8 @@ enum class ScrollCode {
 // by the user or by the program (OnChange). Handlers run inside the handler boundary.
 //
 // A screen reader hears the position less the accessible offset: the value the bar stands for
-// where that is not its raw position, in the accessible unit.
+// where that is not its raw position, in the accessible unit. A move by the user is told to it
+// once the move ends, as the bar never has the focus whose changes a reader follows.
 class ScrollBar : public QScrollBar
 {
     Q_OBJECT
@@ -47,8 +48,17 @@ public:
     QString accessibleUnit() const { return m_accessibleUnit; }
     void setAccessibleUnit(const QString &unit) { m_accessibleUnit = unit; }
 
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
     void actionTriggered(int action);
+    void announceMove();
+
+    // The position before the user's move that a reader has not been told of yet, or -1. The
+    // move is told once it ends: when the button that makes it is released (a drag or a held
+    // arrow tells only where it ended), or at once for a move without one.
+    int m_untoldFrom = -1;
 
     ScrollHandler m_onScroll;
     ChangeHandler m_onChange;

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
@@ -42,6 +43,7 @@ private slots:
     void helpWindowsAreDialogs();
     void errorBoxIsAnAlert_data();
     void errorBoxIsAnAlert();
+    void aClickedHelpTextHasACaret();
 
 private:
     static QAccessibleInterface *accessible(const QString &name);
@@ -300,15 +302,15 @@ void tst_Accessibility::helpWindowsAreDialogs_data()
     QTest::addColumn<QStringList>("lines"); // some of what the window shows, each a line
     QTest::newRow("the angle explanation")
         << u"dlgAngExp"_s << u"Angle Entry"_s
-        << QStringList{u"All angles in degrees"_s,
-                       u"X-axis = 0 degrees"_s,
-                       u"Angle positive is counter clockwise"_s,
+        << QStringList{u"All angles in degrees."_s,
+                       u"X-axis = 0 degrees."_s,
+                       u"Angle positive is counter clockwise."_s,
                        u"Exit angle defaults to negative values. Sign automatically inserted. "
                        u"Only absolute value is entered."_s,
                        u"Entry angle diagram: The entry angle counts counter-clockwise from the x "
-                       u"axis; the example is +45 degrees"_s,
+                       u"axis; the example is +45 degrees."_s,
                        u"Exit angle diagram: The exit angle counts clockwise from the x axis; the "
-                       u"example is -135 degrees"_s};
+                       u"example is -135 degrees."_s};
     QTest::newRow("About") << u"dlgAbout"_s << u"About"_s
                            << QStringList{u"All rights reserved:"_s, QString()};
     QTest::newRow("Terms") << u"dlgTerms"_s << u"Terms"_s
@@ -319,8 +321,8 @@ void tst_Accessibility::helpWindowsAreDialogs_data()
 }
 
 // The Help windows are dialogs to a reader, named by their titles; what a reader says as one
-// opens is what it shows: its text line by line, then what its diagrams show. The main window
-// stays a window.
+// opens is what it shows: its text line by line, each line a sentence of its own, then what its
+// diagrams show. The main window stays a window.
 void tst_Accessibility::helpWindowsAreDialogs()
 {
     QFETCH(QString, window);
@@ -351,12 +353,20 @@ void tst_Accessibility::errorBoxIsAnAlert_data()
     QTest::addColumn<QString>("said"); // what a reader says as the box opens
     QTest::newRow("a conversion error") << u"'' is not a valid floating point value"_s
                                         << u"'' is not a valid floating point value."_s;
-    // Longer than anyone listens to: its first 4 096 characters, the rest in the box's text.
-    QTest::newRow("a megabyte") << QString(1 << 20, u'7') << QString(4096, u'7') + u'\u2026';
+    // Longer than anyone listens to: its first 2 048 characters, an ellipsis and its last 2 047,
+    // so that the listener hears what is wrong with the text. The box's text holds all of it.
+    const QString digits = QString(1 << 20, u'7') + u"8"_s;
+    const QString wrong = u"' is not a valid floating point value"_s;
+    QTest::newRow("a megabyte that is not a number") << u"'"_s + digits + wrong
+                                                     << u"'"_s + QString(2047, u'7') + u'\u2026'
+            + QString(2047 - 1 - wrong.size() - 1, u'7') + u"8"_s + wrong + u'.';
+    QTest::newRow("a megabyte of x")
+        << QString(1 << 20, u'x') << QString(2048, u'x') + u'\u2026' + QString(2046, u'x') + u'.';
 }
 
 // The error box is read as a message box: an alert named by its caption, its description the
-// message as the box shows it.
+// message as the box shows it. Its text view reads the message itself, not the lines it breaks
+// a long one into, each character on the row where it is shown.
 void tst_Accessibility::errorBoxIsAnAlert()
 {
     QFETCH(QString, message);
@@ -364,18 +374,68 @@ void tst_Accessibility::errorBoxIsAnAlert()
     bool seen = false;
     QTimer::singleShot(0, qApp, [&] {
         QWidget *box = QApplication::activeModalWidget();
+        const auto close = qScopeGuard([] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
         if (box && box->objectName() == u"errorBox") {
             seen = true;
             QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(box);
             QCOMPARE(alert->role(), QAccessible::AlertMessage);
             QCOMPARE(alert->text(QAccessible::Name), windowSet->application.title());
             QCOMPARE(alert->text(QAccessible::Description), said);
+
+            const QString shown = message + u'.'; // each ends in a letter
+            auto *view = box->findChild<QWidget *>(u"message"_s);
+            QVERIFY(view);
+            QAccessibleTextInterface *text
+                = QAccessible::queryAccessibleInterface(view)->textInterface();
+            QVERIFY(text);
+            QCOMPARE(text->characterCount(), int(shown.size()));
+            QCOMPARE(text->text(0, text->characterCount()), shown);
+            // The row that holds the message's start, and the one after it, lower down.
+            int start = -1, end = -1;
+            text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+            QCOMPARE(start, 0);
+            QVERIFY(end > 0);
+            if (end < text->characterCount()) {
+                QVERIFY(text->characterRect(end).top() > text->characterRect(0).top());
+                QCOMPARE(text->characterRect(end - 1).top(), text->characterRect(0).top());
+            } else {
+                QCOMPARE(end, text->characterCount());
+            }
         }
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
     });
     reportError(message);
     QVERIFY(seen);
+}
+
+// A click into a Help window's text puts a caret there that the arrow keys move, line by line,
+// so that a reader reads the line it reaches; the box still takes no focus from Tab.
+void tst_Accessibility::aClickedHelpTextHasACaret()
+{
+    QList<int> positions;
+    QTimer::singleShot(0, fMain, [&] {
+        const auto close = qScopeGuard([] { ui(dlgTerms).bOk->click(); });
+        QTRY_VERIFY(dlgTerms->isActiveWindow());
+        QWidget *page = ui(dlgTerms).mTerms->viewport();
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(3, 5));
+        QAccessibleTextInterface *text
+            = QAccessible::queryAccessibleInterface(ui(dlgTerms).mTerms)->textInterface();
+        QVERIFY(text);
+        positions << text->cursorPosition();
+        QTest::keyClick(ui(dlgTerms).mTerms, Qt::Key_Down);
+        positions << text->cursorPosition();
+        QTest::keyClick(ui(dlgTerms).mTerms, Qt::Key_Down);
+        positions << text->cursorPosition();
+        QTest::keyClick(ui(dlgTerms).mTerms, Qt::Key_End, Qt::ControlModifier);
+        positions << text->cursorPosition() - text->characterCount();
+    });
+    dlgTerms->showModal();
+    // "Terms of use:", an empty line, then "This software is delivered as is with no warranty."
+    const int second = int(QString(u"Terms of use:\n"_s).size());
+    QCOMPARE(positions, QList<int>({0, second, second + 1, 0}));
+    QCOMPARE(ui(dlgTerms).mTerms->focusPolicy(), Qt::ClickFocus);
 }
 
 QTEST_MAIN(tst_Accessibility)

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -388,11 +389,22 @@ void tst_Atspi::helpWindowsAreDialogs_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("line"); // one of the lines its text box shows
+    QTest::addColumn<QString>("box"); // the text box's name
+    QTest::addColumn<QStringList>("lines"); // lines it shows, in order, each short enough for a row
     QTest::newRow("the angle explanation")
-        << u"Angle explanation"_s << u"Angle Entry"_s << u"Angle positive is counter clockwise"_s;
-    QTest::newRow("About") << u"About"_s << u"About"_s << u"All rights reserved:"_s;
+        << u"Angle explanation"_s << u"Angle Entry"_s << u"Angle positive is counter clockwise."_s
+        << u"Angle explanation"_s
+        << QStringList{u"All angles in degrees"_s, u"X-axis = 0 degrees"_s,
+                       u"Angle positive is counter clockwise"_s};
+    QTest::newRow("About") << u"About"_s << u"About"_s << u"All rights reserved:"_s << u"About"_s
+                           << QStringList{u"All rights reserved:"_s};
     QTest::newRow("Terms") << u"Terms"_s << u"Terms"_s
-                           << u"This software is delivered as is with no warranty."_s;
+                           << u"This software is delivered as is with no warranty."_s
+                           << u"Terms of use"_s
+                           << QStringList{u"Terms of use:"_s,
+                                          u"This software is delivered as is with no warranty."_s,
+                                          u"If you do not accept these terms please delete this "
+                                          u"software immediately."_s};
 }
 
 // Each Help window, opened from its menu item, is a dialog named by its title whose description
@@ -430,6 +442,38 @@ void tst_Atspi::helpWindowsAreDialogs()
     const QString description
         = property(dialog->reference, u"org.a11y.atspi.Accessible"_s, u"Description"_s).toString();
     QVERIFY2(description.split(u'\n').contains(line), qPrintable(description));
+
+    // Its text box is read a row at a time (Orca's flat review builds its lines from the rows and
+    // from where their characters are): each line is a row of its own, below the one before.
+    QFETCH(QString, box);
+    QFETCH(QStringList, lines);
+    const Node *text = nullptr;
+    for (const Node &node : std::as_const(nodes)) {
+        if (node.name == box && node.role == u"text" && node.has(Showing))
+            text = &node;
+    }
+    QVERIFY(text);
+    const QString shownText = textOf(*text);
+    const auto top = [&](int offset) {
+        const QDBusMessage extents = call(text->reference, u"org.a11y.atspi.Text"_s,
+                                          u"GetCharacterExtents"_s, {offset, 0u});
+        return extents.arguments().value(1, -1).toInt();
+    };
+    int above = std::numeric_limits<int>::min();
+    for (const QString &shownLine : std::as_const(lines)) {
+        const int offset = int(shownText.indexOf(shownLine));
+        QVERIFY2(offset >= 0, qPrintable(shownLine));
+        constexpr int lineStart = 5; // ATSPI_TEXT_BOUNDARY_LINE_START
+        const QDBusMessage row = call(text->reference, u"org.a11y.atspi.Text"_s,
+                                      u"GetTextAtOffset"_s, {offset, uint(lineStart)});
+        QCOMPARE(row.arguments().value(0).toString(), shownLine + u'\n');
+        QCOMPARE(row.arguments().value(1).toInt(), offset);
+        const int y = top(offset);
+        QCOMPARE(top(offset + int(shownLine.size()) - 1), y);
+        QVERIFY2(y > above,
+                 qPrintable(u"%1 at %2, the line before at %3"_s.arg(shownLine).arg(y).arg(above)));
+        above = y;
+    }
 
     const Node *ok = nullptr;
     for (const Node &node : std::as_const(nodes)) {

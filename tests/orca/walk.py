@@ -247,6 +247,28 @@ def click(name, role, until=None, right_end=False, limit=15):
     return gather(mark, until or name, limit=limit)
 
 
+def read_line_by_line(title, lines):
+    """Flat review, a line up at a time from the Ok button, reads each line of the window's text
+    as a line of its own."""
+    heard_lines = []
+    for _ in range(30):
+        spoken = say("KP_Home", settle=0.8, limit=5)
+        line = " ".join(" ".join(spoken).split())
+        heard_lines.append(line)
+        if line.startswith(" ".join(lines[0].split())) or (
+                len(heard_lines) > 2 and line == heard_lines[-2]):
+            break
+    report(title + " in flat review, upwards", heard_lines)
+    # A line of the screen: a text's row, and a picture beside it (the logo) where there is one;
+    # a line too long for a row is read a row at a time.
+    for line in (" ".join(l.split()) for l in lines):
+        check(any(h == line or h.startswith(line + " ") or (len(h) > 10 and line.startswith(h))
+                  for h in heard_lines),
+              "%s in flat review reads the line %r as a line of its own" % (title, line))
+    merged = [h for h in heard_lines if sum(" ".join(l.split()) in h for l in lines) > 1]
+    check(not merged, "%s in flat review runs no two lines into one: %s" % (title, merged))
+
+
 def report(step, spoken):
     print("  %s: %s" % (step, " | ".join(spoken)), flush=True)
 
@@ -389,25 +411,61 @@ def walk(mark):
         for line in lines:
             check(" ".join(line.split()) in joined, "%s reads the line %r" % (title, line))
         if title == "Angle Entry":
-            check("counter-clockwise" in joined and "+45 degrees" in joined,
-                  "Angle Entry describes the entry diagram")
-            check("-135 degrees" in joined, "Angle Entry describes the exit diagram")
+            check("counter-clockwise" in joined and "+45 degrees." in joined,
+                  "Angle Entry describes the entry diagram, to its full stop")
+            check("-135 degrees." in joined, "Angle Entry describes the exit diagram")
+        if title != "About":
+            read_line_by_line(title, lines)
         spoken = say("Return", until="Web Tension")
         report(title + " closed", spoken)
 
-    # A click on an angle bar's arrow moves it a degree. Orca says a value change only of the
-    # control that has the focus, and the bars take none; what it reads of the bar afterwards
-    # (flat review reads its text) is the new angle.
+    # A click on an angle bar's arrow moves it a degree and leaves the focus in the field; Orca
+    # says the bar's new angle, once, as the bar reads in flat review.
+    click("Entry", "text")
     for angle in ("31", "32", "33"):
-        spoken = click("Entry angle", "scroll bar", until=angle, right_end=True, limit=4)
+        spoken = click("Entry angle", "scroll bar", until="degrees", right_end=True, limit=6)
         report("a click on the entry bar's right arrow", spoken)
         shown.add(angle)
+        said = [u for u in spoken or [] if "Entry angle, " in u]
+        check(len(said) == 1 and heard(said, "Entry angle, %s degrees" % angle),
+              "the click says the new angle once: Entry angle, %s degrees" % angle)
         check(spoken is not None and not numbers_shown(spoken, shown),
               "the bar's click says no other number: %s"
               % " ".join(numbers_shown(spoken or [], shown)))
     bar = accessible("Entry angle", "scroll bar").queryText()
     check(bar.getText(0, bar.characterCount) == "Entry angle, 33 degrees",
           "after three clicks the entry bar reads Entry angle, 33 degrees")
+    entry = accessible("Entry", "text")
+    check(entry is not None and entry.getState().contains(pyatspi.STATE_FOCUSED),
+          "the clicks leave the focus in the entry angle's field")
+
+    # With a result field focused, the click says the angle, not the field's new number.
+    click("Total", "text", after["Total"])
+    after = results(34, 90, 100, 100)
+    shown |= {"34"} | set(after.values())
+    spoken = click("Entry angle", "scroll bar", until="degrees", right_end=True, limit=6)
+    report("a click on the entry bar with Total focused", spoken)
+    said = [u for u in spoken or [] if "Entry angle, " in u]
+    check(len(said) == 1 and heard(said, "Entry angle, 34 degrees"),
+          "with Total focused the click says the new angle once: Entry angle, 34 degrees")
+    check(spoken is not None and not [u for u in spoken if u not in said and NUMBER.search(u)],
+          "with Total focused the click says no other number")
+
+    # Flat review, a line up from the entry angle's field, then its click on the bar (Orca
+    # clicks where the line's first character is): the bar moves and Orca says where to.
+    click("Entry", "text")
+    spoken = say("KP_Home", until="degrees")
+    report("flat review on the entry bar", spoken)
+    spoken = say("KP_Divide", until="Entry angle, ", limit=8)
+    report("flat review's click on the entry bar", spoken)
+    field = accessible("Entry", "text").queryText()
+    now = field.getText(0, field.characterCount)
+    shown |= {now} | set(results(int(now), 90, 100, 100).values())
+    check(now != "34", "flat review's click moves the entry bar (the field shows %s)" % now)
+    said = [u for u in spoken if "Entry angle, " in u]
+    check(len(said) == 1 and heard(said, "Entry angle, %s degrees" % now),
+          "flat review's click says the new angle once: Entry angle, %s degrees" % now)
+    say("Escape")
 
     # A rejected key is not announced: nothing is said but Orca's own echo of the key.
     click("Weight", "text")
@@ -429,9 +487,12 @@ def walk(mark):
     report("a megabyte left in the weight (%.1f s)" % took,
            [u if len(u) < 200 else u[:60] + "...(%d characters)" % len(u) for u in spoken])
     check(heard(spoken, "Morvaten Web Tension Calculator"), "the megabyte's box says its caption")
-    # Said up to its first 4 096 characters; the box's text holds the rest.
-    check(any(u.startswith("'" + "x" * 4095 + "\u2026") for u in spoken),
-          "the megabyte's box says the message's first 4 096 characters")
+    # Said by its start and its end, so that the listener hears what is wrong: no more than
+    # 4 096 characters, an ellipsis for the rest of the x's.
+    ending = "x' is not a valid floating point value."
+    check(any(u.startswith("'xxxx") and "x\u2026x" in u and u.endswith(ending) and len(u) <= 4096
+              for u in spoken),
+          "the megabyte's box says the message's start, an ellipsis and its end: ..." + ending)
     check(heard(spoken, "OK"), "the megabyte's box reaches its OK button")
     spoken = say("Return", until="Weight unit", limit=60)
     report("the megabyte's box closed", spoken)
