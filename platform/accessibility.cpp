@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -248,6 +249,35 @@ private:
     }
 };
 
+// How far into a field's text a character starts. A reader asks for the place of every
+// character of a line, and measuring the text before each one anew takes a minute for the long
+// texts a field can hold, so past a short text the advances are summed once per text and font.
+int advanceBefore(const QString &text, int offset, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    constexpr qsizetype shortText = 512;
+    if (text.size() <= shortText)
+        return metrics.horizontalAdvance(text.left(offset));
+    static QString summedText;
+    static QFont summedFont;
+    static std::vector<int> before;
+    if (before.empty() || text != summedText || font != summedFont) {
+        before.assign(std::size_t(text.size()) + 1, 0);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            // A pair of surrogates is one character, measured at its first half.
+            const bool pair
+                = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            const int width = text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()
+                ? 0
+                : metrics.horizontalAdvance(text.mid(i, pair ? 2 : 1));
+            before[std::size_t(i) + 1] = before[std::size_t(i)] + width;
+        }
+        summedText = text;
+        summedFont = font;
+    }
+    return before[std::size_t(offset)];
+}
+
 // A single-line field: a result the user reads and may select in but cannot change, or an input.
 // Its text is one run without attributes, so that a reader that builds what it says from the runs
 // hears all of it; Qt's own line-edit interface (6.4 and 6.8 alike) reports an empty run at every
@@ -326,7 +356,7 @@ public:
         const QRect contents
             = field()->style()->subElementRect(QStyle::SE_LineEditContents, &option, field());
         const QFontMetrics metrics = field()->fontMetrics();
-        const int left = contents.left() + 2 + metrics.horizontalAdvance(shown.left(offset));
+        const int left = contents.left() + 2 + advanceBefore(shown, offset, field()->font());
         const QRect rect(left, contents.top() + (contents.height() - metrics.height()) / 2,
                          metrics.horizontalAdvance(shown.at(offset)), metrics.height());
         return QRect(field()->mapToGlobal(rect.topLeft()), rect.size());

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +39,7 @@ private slots:
     void aReaderMovesAnAngleBar();
     void fieldStates_data();
     void fieldStates();
+    void longFieldTextIsPlacedCharacterByCharacter();
     void everyControlHasItsOwnName();
     void helpWindowsAreDialogs_data();
     void helpWindowsAreDialogs();
@@ -258,6 +260,31 @@ void tst_Accessibility::fieldStates()
     const QWidget *widget = fMain->findChild<QWidget *>(control);
     QVERIFY(QRect(widget->mapToGlobal(QPoint()), widget->size()).contains(first));
     QCOMPARE(text->offsetAtPoint(first.topLeft() + QPoint(1, first.height() / 2)), 0);
+}
+
+// A reader asks where every character of a line is, as Orca's flat review does; a field may
+// hold a pasted text of tens of thousands of characters. The characters follow each other on
+// one line, each where the one before ends (within the pixel that rounding takes).
+void tst_Accessibility::longFieldTextIsPlacedCharacterByCharacter()
+{
+    EditField *field = ui(fMain).eTension;
+    const QString before = field->text();
+    const auto restore = qScopeGuard([&] { field->setText(before); });
+    field->setText(u"12a"_s + QString(40000, u'5') + u"xyz"_s);
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(field)->textInterface();
+    QVERIFY(text);
+    const int count = text->characterCount();
+    QCOMPARE(count, 40006);
+    QRect previous = text->characterRect(0);
+    QVERIFY(previous.width() > 0);
+    for (int offset = 1; offset < count; ++offset) {
+        const QRect rect = text->characterRect(offset);
+        if (std::abs(rect.left() - (previous.right() + 1)) > 1 || rect.top() != previous.top())
+            QFAIL(qPrintable(u"character %1 at %2, after one that ends at %3"_s.arg(offset)
+                                 .arg(rect.left())
+                                 .arg(previous.right())));
+        previous = rect;
+    }
 }
 
 // Through every window: each control a person can use or read has a name of its own, and what
