@@ -254,28 +254,32 @@ private:
 // texts a field can hold, so past a short text the advances are summed once per text and font.
 int advanceBefore(const QString &text, int offset, const QFont &font)
 {
-    const QFontMetrics metrics(font);
     constexpr qsizetype shortText = 512;
     if (text.size() <= shortText)
-        return metrics.horizontalAdvance(text.left(offset));
-    static QString summedText;
-    static QFont summedFont;
-    static std::vector<int> before;
-    if (before.empty() || text != summedText || font != summedFont) {
-        before.assign(std::size_t(text.size()) + 1, 0);
+        return QFontMetrics(font).horizontalAdvance(text.left(offset));
+    // Summed unrounded and rounded once, as the measure of the whole text before is.
+    static struct
+    {
+        QString text;
+        QFont font;
+        std::vector<qreal> before;
+    } summed;
+    if (summed.before.empty() || text != summed.text || font != summed.font) {
+        const QFontMetricsF metrics(font);
+        summed.before.assign(std::size_t(text.size()) + 1, 0);
         for (qsizetype i = 0; i < text.size(); ++i) {
             // A pair of surrogates is one character, measured at its first half.
             const bool pair
                 = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-            const int width = text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()
+            const qreal width = text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()
                 ? 0
                 : metrics.horizontalAdvance(text.mid(i, pair ? 2 : 1));
-            before[std::size_t(i) + 1] = before[std::size_t(i)] + width;
+            summed.before[std::size_t(i) + 1] = summed.before[std::size_t(i)] + width;
         }
-        summedText = text;
-        summedFont = font;
+        summed.text = text;
+        summed.font = font;
     }
-    return before[std::size_t(offset)];
+    return qRound(summed.before[std::size_t(offset)]);
 }
 
 // A single-line field: a result the user reads and may select in but cannot change, or an input.

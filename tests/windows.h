@@ -41,14 +41,20 @@ template<class Control> Control *control(const QWidget *window, const char *name
 
 #define WTC_CONTROL(Class, name) Class *const name = control<Class>(form, #name)
 
-// TfMain's controls.
-struct MainControls
+// What each window's controls are looked up in.
+struct Controls
 {
-    explicit MainControls(const QWidget *window)
+    explicit Controls(const QWidget *window)
         : form(window)
     {
     }
     const QWidget *form;
+};
+
+// TfMain's controls.
+struct MainControls : Controls
+{
+    using Controls::Controls;
     WTC_CONTROL(QScrollArea, clientArea);
     WTC_CONTROL(FormClient, clientContents);
     WTC_CONTROL(QFrame, TopBevel);
@@ -98,13 +104,9 @@ struct MainControls
 };
 
 // TdlgAbout's controls.
-struct AboutControls
+struct AboutControls : Controls
 {
-    explicit AboutControls(const QWidget *window)
-        : form(window)
-    {
-    }
-    const QWidget *form;
+    using Controls::Controls;
     WTC_CONTROL(QWidget, clientContents);
     WTC_CONTROL(ImageControl, imLogo);
     WTC_CONTROL(QPushButton, bOk);
@@ -112,13 +114,9 @@ struct AboutControls
 };
 
 // TdlgAngExp's controls.
-struct AngExpControls
+struct AngExpControls : Controls
 {
-    explicit AngExpControls(const QWidget *window)
-        : form(window)
-    {
-    }
-    const QWidget *form;
+    using Controls::Controls;
     WTC_CONTROL(QWidget, clientContents);
     WTC_CONTROL(ImageControl, imLogo);
     WTC_CONTROL(ImageControl, imEntry);
@@ -128,13 +126,9 @@ struct AngExpControls
 };
 
 // TdlgTerms's controls.
-struct TermsControls
+struct TermsControls : Controls
 {
-    explicit TermsControls(const QWidget *window)
-        : form(window)
-    {
-    }
-    const QWidget *form;
+    using Controls::Controls;
     WTC_CONTROL(QWidget, clientContents);
     WTC_CONTROL(ImageControl, imLogo);
     WTC_CONTROL(QPushButton, bOk);
