@@ -41,6 +41,7 @@ private slots:
     void fieldStates();
     void longFieldTextIsPlacedCharacterByCharacter();
     void everyControlHasItsOwnName();
+    void diagramsAreDescribed();
     void helpWindowsAreDialogs_data();
     void helpWindowsAreDialogs();
     void errorBoxIsAnAlert_data();
@@ -319,6 +320,19 @@ void tst_Accessibility::everyControlHasItsOwnName()
                 QVERIFY2(!interface->state().editable, qPrintable(widget->objectName()));
             }
         }
+    }
+}
+
+// Each diagram says what it shows, beyond its name, to one who cannot see it.
+void tst_Accessibility::diagramsAreDescribed()
+{
+    for (QWidget *diagram : std::initializer_list<QWidget *>{ui(fMain).iDraw, ui(dlgAngExp).imEntry,
+                                                             ui(dlgAngExp).imExit}) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(diagram);
+        QVERIFY(accessible);
+        QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(diagram->objectName()));
+        QVERIFY2(!accessible->text(QAccessible::Description).isEmpty(),
+                 qPrintable(diagram->objectName()));
     }
 }
 

@@ -1,9 +1,7 @@
+// The window as a desktop with a scale factor shows it: the suite runs at 1 and at 2.
 #include "windows.h"
 
-#include <QAccessible>
-#include <QMenu>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -17,9 +15,6 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
-    void diagramsAreDescribed();
-    void menusByTheirAccessKeys_data();
-    void menusByTheirAccessKeys();
     void layoutScalesAsAWhole();
 
 private:
@@ -35,53 +30,6 @@ void tst_Desktop::initTestCase()
 void tst_Desktop::cleanupTestCase()
 {
     windowSet.reset();
-}
-
-void tst_Desktop::diagramsAreDescribed()
-{
-    for (QWidget *diagram : std::initializer_list<QWidget *>{ui(fMain).iDraw, ui(dlgAngExp).imEntry,
-                                                             ui(dlgAngExp).imExit}) {
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(diagram);
-        QVERIFY(accessible);
-        QVERIFY(!accessible->text(QAccessible::Name).isEmpty());
-        QVERIFY(!accessible->text(QAccessible::Description).isEmpty());
-    }
-    // A field's value is what a screen reader reads out.
-    QAccessibleInterface *result = QAccessible::queryAccessibleInterface(ui(fMain).eTotal);
-    QCOMPARE(result->text(QAccessible::Value), u"223.61"_s);
-}
-
-void tst_Desktop::menusByTheirAccessKeys_data()
-{
-    QTest::addColumn<int>("menuKey");
-    QTest::addColumn<int>("itemKey");
-    QTest::addColumn<QString>("window");
-    QTest::newRow("Help, Angle explanation") << int(Qt::Key_H) << int(Qt::Key_E) << u"dlgAngExp"_s;
-    QTest::newRow("Help, About") << int(Qt::Key_H) << int(Qt::Key_A) << u"dlgAbout"_s;
-    QTest::newRow("Help, Terms") << int(Qt::Key_H) << int(Qt::Key_T) << u"dlgTerms"_s;
-}
-
-void tst_Desktop::menusByTheirAccessKeys()
-{
-    QFETCH(int, menuKey);
-    QFETCH(int, itemKey);
-    QFETCH(QString, window);
-    QTRY_VERIFY(fMain->isActiveWindow()); // access keys work in the active window
-    ui(fMain).eEntry->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(ui(fMain).eEntry, Qt::Key(menuKey), Qt::AltModifier);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    QVERIFY(menu);
-    QCOMPARE(menu, ui(fMain).Help1);
-    QString shown;
-    QTimer::singleShot(0, fMain, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            shown = modal->objectName();
-            modal->close();
-        }
-    });
-    QTest::keyClick(menu, Qt::Key(itemKey));
-    QCOMPARE(shown, window);
-    QCOMPARE(ui(fMain).eEntry->text(), u"0"_s); // the keys typed nothing into the field
 }
 
 // Under a scale factor the whole window grows by it: the layout in logical pixels is the

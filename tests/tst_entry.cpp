@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QMenu>
-#include <QStyleFactory>
 #include <QTest>
 #include <QTextCharFormat>
 #include <QTimer>
@@ -105,8 +104,6 @@ private:
 
 void tst_Entry::initTestCase()
 {
-    // Some styles turn a click in the shaft into a jump; the page moves are Fusion's.
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
     windowSet = std::make_unique<WindowSet>(u"Morvaten Web Tension Calculator"_s);
     setErrorBoxPresenter([this](const ErrorBoxContent &box) { boxes.push_back(box); });
     QVERIFY(WindowSet::showMainWindow());

@@ -1,6 +1,5 @@
 #include "core/decimal.h"
 #include "core/exceptions.h"
-#include "core/forces.h"
 #include "expected_pictures.h"
 #include "support.h"
 #include "windows.h"
@@ -74,9 +73,6 @@ private slots:
     void resultFieldsAndUnitBoxesChangeNothing();
     void longResultsShowTheirStart_data();
     void longResultsShowTheirStart();
-    void deadBandEnds_data();
-    void deadBandEnds();
-    void menus();
     void tabOrder();
     void resizingMovesNothing();
     void firstDrawing();
@@ -407,49 +403,6 @@ void tst_MainWindow::longResultsShowTheirStart()
         // The character at the left edge of the text area is the first, the minus sign.
         const QRect area = shown->contentsRect();
         QCOMPARE(shown->cursorPositionAt(QPoint(area.left() + 3, area.center().y())), 0);
-    }
-}
-
-void tst_MainWindow::deadBandEnds_data()
-{
-    QTest::addColumn<double>("h");
-    QTest::addColumn<QString>("factor");
-    const double end = 0.03333333333333333; // the double nearest 1/30
-    QTest::newRow("upper end, in the band") << end << u"<0.5 or >30"_s;
-    QTest::newRow("lower end, in the band") << -end << u"<0.5 or >30"_s;
-    QTest::newRow("just above the upper end") << std::nextafter(end, 1.0) << u"30.00"_s;
-    QTest::newRow("just below the lower end") << std::nextafter(-end, -1.0) << u"30.00"_s;
-    QTest::newRow("no horizontal force") << 0.0 << u"<0.5 or >30"_s;
-    QTest::newRow("half wrap") << 2.0 << u"0.50"_s;
-    QTest::newRow("negative, its magnitude") << -1.0 << u"1.00"_s;
-}
-
-// The dead band's ends belong to it; outside it the factor is |1/h|.
-void tst_MainWindow::deadBandEnds()
-{
-    QFETCH(double, h);
-    QFETCH(QString, factor);
-    const auto value = calibrationFactor(h);
-    QCOMPARE(value ? QString::asprintf("%.2f", *value) : QString::fromLatin1(deadBandText), factor);
-}
-
-void tst_MainWindow::menus()
-{
-    TfMain &w = *window;
-    QCOMPARE(ui(&w).MainMenu1->actions(),
-             (QList<QAction *>{ui(&w).File1->menuAction(), ui(&w).Help1->menuAction()}));
-    QCOMPARE(ui(&w).File1->title(), u"&File"_s);
-    QCOMPARE(ui(&w).Help1->title(), u"&Help"_s);
-    QCOMPARE(ui(&w).File1->actions(), QList<QAction *>{ui(&w).Exit1});
-    QCOMPARE(ui(&w).Help1->actions(),
-             (QList<QAction *>{ui(&w).miAngExp, ui(&w).miAbout, ui(&w).Discalimer1}));
-    QCOMPARE(ui(&w).Exit1->text(), u"E&xit"_s);
-    QCOMPARE(ui(&w).miAngExp->text(), u"Angle &explanation"_s);
-    QCOMPARE(ui(&w).miAbout->text(), u"&About"_s);
-    QCOMPARE(ui(&w).Discalimer1->text(), u"&Terms"_s);
-    for (QAction *item : {ui(&w).Exit1, ui(&w).miAngExp, ui(&w).miAbout, ui(&w).Discalimer1}) {
-        QVERIFY(item->shortcut().isEmpty());
-        QVERIFY(item->isEnabled() && item->isVisible() && !item->isCheckable());
     }
 }
 

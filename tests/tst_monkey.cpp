@@ -15,7 +15,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QMenu>
-#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -358,7 +357,6 @@ private:
 void tst_Monkey::initTestCase()
 {
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
     windowSet = std::make_unique<WindowSet>();
     setErrorBoxPresenter([this](const ErrorBoxContent &box) { boxes << box.text; });
     for (int bar = 0; bar < 2; ++bar) {

@@ -13,6 +13,7 @@
 #include "platform/form.h"
 #include "platform/imagecontrol.h"
 #include "platform/scrollbar.h"
+#include "platform/style.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <optional>
@@ -169,7 +171,10 @@ inline const TermsControls &ui(const TdlgTerms *window)
 }
 
 // The calculator's windows as the program's start-up makes them, held for a suite's run: the
-// application frame, its title where one is given, and the four windows in their order.
+// application frame, its title where one is given, the program's style, and the four windows in
+// their order. The style is put over Fusion's rather than the desktop's, so that a suite sees the
+// same scroll bars and frames wherever it runs (a click in the shaft pages there; some styles
+// jump instead).
 class WindowSet
 {
 public:
@@ -177,6 +182,7 @@ public:
     {
         if (!title.isEmpty())
             application.setTitle(title);
+        QApplication::setStyle(new ProgramStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
         createCalculatorWindows(application);
     }
     WindowSet(const WindowSet &) = delete;

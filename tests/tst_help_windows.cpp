@@ -1,4 +1,3 @@
-#include "platform/errorbox.h"
 #include "platform/jpeg.h"
 #include "windows.h"
 
@@ -35,7 +34,7 @@ QStringList lines(const QPlainTextEdit *memo)
 
 } // namespace
 
-class tst_Dialogs : public QObject
+class tst_HelpWindows : public QObject
 {
     Q_OBJECT
 
@@ -56,24 +55,23 @@ private slots:
     void eachWindowThroughItsMenuItem();
     void typingIntoAMemoChangesNothing();
     void minimisedModalWindowComesBack();
-    void errorBoxIsTiedToTheMainWindow();
 
 private:
     std::unique_ptr<WindowSet> windowSet;
 };
 
-void tst_Dialogs::initTestCase()
+void tst_HelpWindows::initTestCase()
 {
     windowSet = std::make_unique<WindowSet>();
     QVERIFY(WindowSet::showMainWindow());
 }
 
-void tst_Dialogs::cleanupTestCase()
+void tst_HelpWindows::cleanupTestCase()
 {
     windowSet.reset();
 }
 
-void tst_Dialogs::diagramPixels_data()
+void tst_HelpWindows::diagramPixels_data()
 {
     QTest::addColumn<bool>("entry");
     QTest::addColumn<QPoint>("at");
@@ -119,7 +117,7 @@ void tst_Dialogs::diagramPixels_data()
     row("y axis at the bottom of the entry arc's radius", true, {152, 252}, black);
 }
 
-void tst_Dialogs::diagramPixels()
+void tst_HelpWindows::diagramPixels()
 {
     QFETCH(bool, entry);
     QFETCH(QPoint, at);
@@ -129,7 +127,7 @@ void tst_Dialogs::diagramPixels()
     QCOMPARE(image.pixelColor(at), colour);
 }
 
-void tst_Dialogs::labelsFollowTheMeasuredZero()
+void tst_HelpWindows::labelsFollowTheMeasuredZero()
 {
     Canvas &measure = ui(dlgAngExp).imEntry->canvas();
     measure.setFontName(u"Arial"_s); // the title font is set last; measure with the label font
@@ -154,7 +152,7 @@ void tst_Dialogs::labelsFollowTheMeasuredZero()
     QVERIFY(!hasInk(exit, belowLeft));
 }
 
-void tst_Dialogs::showingDrawsNothing()
+void tst_HelpWindows::showingDrawsNothing()
 {
     const QImage entry = ui(dlgAngExp).imEntry->picture().copy();
     const QImage exit = ui(dlgAngExp).imExit->picture().copy();
@@ -169,7 +167,7 @@ void tst_Dialogs::showingDrawsNothing()
     }
 }
 
-void tst_Dialogs::windows_data()
+void tst_HelpWindows::windows_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -191,7 +189,7 @@ void tst_Dialogs::windows_data()
         << QRect(56, 16, 585, 89);
 }
 
-void tst_Dialogs::windows()
+void tst_HelpWindows::windows()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
@@ -237,7 +235,7 @@ void tst_Dialogs::windows()
     QVERIFY(text->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
 }
 
-void tst_Dialogs::termsText()
+void tst_HelpWindows::termsText()
 {
     QCOMPARE(
         lines(ui(dlgTerms).mTerms),
@@ -251,7 +249,7 @@ void tst_Dialogs::termsText()
             u""_s, u"Morvaten, 15 January 2008"_s, u"Morvaten Electric AS"_s}));
 }
 
-void tst_Dialogs::aboutText()
+void tst_HelpWindows::aboutText()
 {
     const QStringList about = lines(ui(dlgAbout).mAbout);
     QCOMPARE(about.size(), 12);
@@ -264,7 +262,7 @@ void tst_Dialogs::aboutText()
         QVERIFY2(!about[i].isEmpty(), qPrintable(QString::number(i)));
 }
 
-void tst_Dialogs::angleText()
+void tst_HelpWindows::angleText()
 {
     QCOMPARE(
         lines(ui(dlgAngExp).mAngExp),
@@ -274,7 +272,7 @@ void tst_Dialogs::angleText()
             u"Exit angle defaults to negative values. Sign automatically inserted. Only absolute value is entered."_s}));
 }
 
-void tst_Dialogs::eachWindowThroughItsMenuItem_data()
+void tst_HelpWindows::eachWindowThroughItsMenuItem_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("window");
@@ -285,7 +283,7 @@ void tst_Dialogs::eachWindowThroughItsMenuItem_data()
         << u"miAngExp"_s << u"dlgAngExp"_s << int(Qt::Key_Return);
 }
 
-void tst_Dialogs::eachWindowThroughItsMenuItem()
+void tst_HelpWindows::eachWindowThroughItsMenuItem()
 {
     QFETCH(QString, item);
     QFETCH(QString, window);
@@ -321,7 +319,7 @@ void tst_Dialogs::eachWindowThroughItsMenuItem()
     QCOMPARE(QApplication::focusWidget(), ui(fMain).eWeight);
 }
 
-void tst_Dialogs::typingIntoAMemoChangesNothing()
+void tst_HelpWindows::typingIntoAMemoChangesNothing()
 {
     const QString before = ui(dlgTerms).mTerms->toPlainText();
     QTimer::singleShot(0, fMain, [] {
@@ -340,7 +338,7 @@ void tst_Dialogs::typingIntoAMemoChangesNothing()
 // A window manager may minimise a modal window although it has no minimise box; the program
 // would then wait for a window nobody sees, so it comes back. The main window, not modal, may be
 // minimised as the user likes.
-void tst_Dialogs::minimisedModalWindowComesBack()
+void tst_HelpWindows::minimisedModalWindowComesBack()
 {
     bool cameBack = false;
     QTimer::singleShot(0, fMain, [&] {
@@ -361,32 +359,5 @@ void tst_Dialogs::minimisedModalWindowComesBack()
     QTRY_VERIFY(!fMain->isMinimized());
 }
 
-// The error box is modal like the information windows: tied to the main window, with a title and
-// a close box but no minimise or maximise box.
-void tst_Dialogs::errorBoxIsTiedToTheMainWindow()
-{
-    ui(fMain).eWeight->setFocus(Qt::TabFocusReason);
-    QString box; // the box is gone once reportError returns
-    bool transient = false;
-    Qt::WindowFlags flags;
-    QTimer::singleShot(0, fMain, [&] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        QWidget *shown = QApplication::activeModalWidget();
-        box = shown->objectName();
-        flags = shown->windowFlags();
-        transient = shown->windowHandle()
-            && shown->windowHandle()->transientParent() == fMain->windowHandle();
-        shown->close();
-    });
-    reportError(u"Not a float"_s);
-    QCOMPARE(box, u"errorBox"_s);
-    QVERIFY(transient);
-    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
-    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QTRY_COMPARE(QApplication::focusWidget(), ui(fMain).eWeight);
-}
-
-QTEST_MAIN(tst_Dialogs)
-#include "tst_dialogs.moc"
+QTEST_MAIN(tst_HelpWindows)
+#include "tst_help_windows.moc"

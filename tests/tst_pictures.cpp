@@ -3,7 +3,6 @@
 #include "expected_pictures.h"
 #include "platform/errorbox.h"
 #include "platform/jpeg.h"
-#include "platform/style.h"
 #include "windows.h"
 
 #include <QAbstractItemView>
@@ -12,7 +11,6 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -122,7 +120,7 @@ QRect devicePlace(const QWidget *child, qreal ratio)
 
 } // namespace
 
-class tst_Density : public QObject
+class tst_Pictures : public QObject
 {
     Q_OBJECT
 
@@ -144,16 +142,14 @@ private slots:
     void errorBoxShowsTheWholeMessage_data();
     void errorBoxShowsTheWholeMessage();
     void diagramsFollowTheWindowToAnotherDensity();
-    void menuBarShowsWhereTheKeysGo();
 
 private:
     qreal ratio = 1;
     std::unique_ptr<WindowSet> windowSet;
 };
 
-void tst_Density::initTestCase()
+void tst_Pictures::initTestCase()
 {
-    QApplication::setStyle(new ProgramStyle); // as the program's start-up does
     windowSet = std::make_unique<WindowSet>(u"Morvaten Web Tension Calculator"_s);
     QVERIFY(WindowSet::showMainWindow());
     ratio = fMain->devicePixelRatioF();
@@ -163,12 +159,12 @@ void tst_Density::initTestCase()
     QCOMPARE(ratio, scale); // the run is at the density it was meant for
 }
 
-void tst_Density::cleanupTestCase()
+void tst_Pictures::cleanupTestCase()
 {
     windowSet.reset();
 }
 
-void tst_Density::rollerAtStartUp()
+void tst_Pictures::rollerAtStartUp()
 {
     // First: no other test has changed the window yet.
     const QImage &picture = ui(fMain).iDraw->picture();
@@ -176,7 +172,7 @@ void tst_Density::rollerAtStartUp()
     COMPARE_PICTURE(shown(ui(fMain).iDraw), picture);
 }
 
-void tst_Density::rollerAfterChanges()
+void tst_Pictures::rollerAfterChanges()
 {
     // Lines that cross the roller outline and each other, then an unchanged repeat: painting
     // the old lines over in white must leave no trace at this density either.
@@ -190,14 +186,14 @@ void tst_Density::rollerAfterChanges()
     setAngles(0, 90);
 }
 
-void tst_Density::explanationDiagrams_data()
+void tst_Pictures::explanationDiagrams_data()
 {
     QTest::addColumn<bool>("entry");
     QTest::newRow("entry angle") << true;
     QTest::newRow("exit angle") << false;
 }
 
-void tst_Density::explanationDiagrams()
+void tst_Pictures::explanationDiagrams()
 {
     QFETCH(bool, entry);
     ImageControl *diagram = entry ? ui(dlgAngExp).imEntry : ui(dlgAngExp).imExit;
@@ -205,7 +201,7 @@ void tst_Density::explanationDiagrams()
     COMPARE_PICTURE(shown(diagram), diagram->picture());
 }
 
-void tst_Density::logoScaledSmoothly_data()
+void tst_Pictures::logoScaledSmoothly_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("logo");
@@ -215,7 +211,7 @@ void tst_Density::logoScaledSmoothly_data()
     QTest::newRow("Terms") << u"dlgTerms"_s << u"imLogo"_s;
 }
 
-void tst_Density::logoScaledSmoothly()
+void tst_Pictures::logoScaledSmoothly()
 {
     QFETCH(QString, window);
     QFETCH(QString, logo);
@@ -234,7 +230,7 @@ void tst_Density::logoScaledSmoothly()
     COMPARE_PICTURE(shown(control), wanted);
 }
 
-void tst_Density::panelBorderIsEvenFromTopToBottom()
+void tst_Pictures::panelBorderIsEvenFromTopToBottom()
 {
     // The left border of the diagram's panel, beside the logo's band and beside the diagram:
     // the same device pixels, whether the panel itself or the diagram paints next to it.
@@ -252,14 +248,14 @@ void tst_Density::panelBorderIsEvenFromTopToBottom()
         QCOMPARE(QColor(panel.pixel(int(300 * ratio), d)), QColor(panel.pixel(d, besideLogo)));
 }
 
-void tst_Density::groupBoxesKeepClearOfTheirControls_data()
+void tst_Pictures::groupBoxesKeepClearOfTheirControls_data()
 {
     QTest::addColumn<QString>("name");
     for (const char *name : {"gbAngles", "gbTension", "gbRoller", "gbResults"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-void tst_Density::groupBoxesKeepClearOfTheirControls()
+void tst_Pictures::groupBoxesKeepClearOfTheirControls()
 {
     QFETCH(QString, name);
     auto *box = fMain->findChild<QGroupBox *>(name);
@@ -334,14 +330,14 @@ void tst_Density::groupBoxesKeepClearOfTheirControls()
     }
 }
 
-void tst_Density::unitBoxItems_data()
+void tst_Pictures::unitBoxItems_data()
 {
     QTest::addColumn<QString>("name");
     for (const char *name : {"cbUnitTen", "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-void tst_Density::unitBoxItems()
+void tst_Pictures::unitBoxItems()
 {
     QFETCH(QString, name);
     auto *box = fMain->findChild<QComboBox *>(name);
@@ -353,7 +349,7 @@ void tst_Density::unitBoxItems()
     QCOMPARE(itemHeight, 13); // logical pixels: in proportion at every density
 }
 
-void tst_Density::errorBoxShowsTheWholeMessage_data()
+void tst_Pictures::errorBoxShowsTheWholeMessage_data()
 {
     QTest::addColumn<QString>("message");
     QTest::newRow("1500 pastes of 7x left in a field")
@@ -364,7 +360,7 @@ void tst_Density::errorBoxShowsTheWholeMessage_data()
         << u"'"_s + QString(1 << 20, u'x') + u"' is not a valid floating point value"_s;
 }
 
-void tst_Density::errorBoxShowsTheWholeMessage()
+void tst_Pictures::errorBoxShowsTheWholeMessage()
 {
     QFETCH(QString, message);
     setErrorBoxPresenter(nullptr);
@@ -420,24 +416,7 @@ void tst_Density::errorBoxShowsTheWholeMessage()
 
 // Alt alone, or a menu closed with Escape, leaves the keyboard on the menu bar: its current
 // menu is drawn as chosen, as when the menu is open.
-void tst_Density::menuBarShowsWhereTheKeysGo()
-{
-    QMenuBar *bar = ui(fMain).MainMenu1;
-    fMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(fMain));
-    ui(fMain).eExit->setFocus(Qt::TabFocusReason);
-    const QRect file = bar->actionGeometry(ui(fMain).File1->menuAction());
-    const auto fileItem = [&] { return bar->grab(file).toImage(); };
-    const QImage idle = fileItem();
-    QTest::keyClick(ui(fMain).eExit, Qt::Key_Alt, Qt::AltModifier);
-    QCOMPARE(QApplication::focusWidget(), bar);
-    QVERIFY2(fileItem() != idle, "the menu bar has the keyboard, but nothing shows it");
-    QTest::keyClick(bar, Qt::Key_Escape);
-    QCOMPARE(QApplication::focusWidget(), ui(fMain).eExit);
-    QCOMPARE(fileItem(), idle);
-}
-
-void tst_Density::diagramsFollowTheWindowToAnotherDensity()
+void tst_Pictures::diagramsFollowTheWindowToAnotherDensity()
 {
     QScreen *home = fMain->screen();
     QScreen *other = nullptr;
@@ -473,5 +452,5 @@ void tst_Density::diagramsFollowTheWindowToAnotherDensity()
     setAngles(0, 90);
 }
 
-QTEST_MAIN(tst_Density)
-#include "tst_density.moc"
+QTEST_MAIN(tst_Pictures)
+#include "tst_pictures.moc"

@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -53,7 +54,7 @@ void whenRunning(std::function<void()> check)
 
 } // namespace
 
-class tst_Frame : public QObject
+class tst_StartupAndErrors : public QObject
 {
     Q_OBJECT
 
@@ -79,12 +80,13 @@ private slots:
     void errorBoxEndsAScrollBarDrag();
     void modalDisplay();
     void closingTheMainWindowEndsAModalDisplay();
+    void errorBoxIsTiedToTheMainWindow();
 
 private:
     std::vector<ErrorBoxContent> boxes;
 };
 
-void tst_Frame::whatEachExceptionShows_data()
+void tst_StartupAndErrors::whatEachExceptionShows_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("boxCount");
@@ -96,7 +98,7 @@ void tst_Frame::whatEachExceptionShows_data()
     QTest::newRow("markup stays text") << 4 << 1 << u"<b>1</b>."_s;
 }
 
-void tst_Frame::whatEachExceptionShows()
+void tst_StartupAndErrors::whatEachExceptionShows()
 {
     QFETCH(int, kind);
     QFETCH(int, boxCount);
@@ -120,7 +122,7 @@ void tst_Frame::whatEachExceptionShows()
 }
 
 // The box the user sees when a tension that does not read is left by Tab in the main window.
-void tst_Frame::realBox()
+void tst_StartupAndErrors::realBox()
 {
     setErrorBoxPresenter(nullptr);
     const WindowSet windows(u"Morvaten Web Tension Calculator"_s);
@@ -161,7 +163,7 @@ void tst_Frame::realBox()
     QTRY_COMPARE(QApplication::focusWidget(), ui(fMain).cbUnitTen);
 }
 
-void tst_Frame::startUpCreatesTheWindowsInOrder()
+void tst_StartupAndErrors::startUpCreatesTheWindowsInOrder()
 {
     auto application = std::make_unique<Application>();
     QStringList classes;
@@ -209,7 +211,7 @@ void tst_Frame::startUpCreatesTheWindowsInOrder()
     QVERIFY(!fMain && !dlgAbout && !dlgAngExp && !dlgTerms);
 }
 
-void tst_Frame::iconIsTheInstalledPicture_data()
+void tst_StartupAndErrors::iconIsTheInstalledPicture_data()
 {
     QTest::addColumn<int>("size");
     QTest::newRow("32") << 32;
@@ -217,7 +219,7 @@ void tst_Frame::iconIsTheInstalledPicture_data()
 }
 
 // The main window's icon, at each of its sizes, is the PNG file that is installed.
-void tst_Frame::iconIsTheInstalledPicture()
+void tst_StartupAndErrors::iconIsTheInstalledPicture()
 {
     QFETCH(int, size);
     const QImage installed
@@ -237,7 +239,7 @@ void tst_Frame::iconIsTheInstalledPicture()
     QCOMPARE(shown, installed);
 }
 
-void tst_Frame::failingCreationHandlerIsReportedAndStartUpGoesOn_data()
+void tst_StartupAndErrors::failingCreationHandlerIsReportedAndStartUpGoesOn_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("message");
@@ -249,7 +251,7 @@ void tst_Frame::failingCreationHandlerIsReportedAndStartUpGoesOn_data()
 
 // The real windows: the main window's layout says 1.5 for tension and weight, or the
 // explanation's first picture has grown past what memory holds, as each is being built.
-void tst_Frame::failingCreationHandlerIsReportedAndStartUpGoesOn()
+void tst_StartupAndErrors::failingCreationHandlerIsReportedAndStartUpGoesOn()
 {
     QFETCH(QString, window);
     QFETCH(QString, message);
@@ -288,7 +290,7 @@ void tst_Frame::failingCreationHandlerIsReportedAndStartUpGoesOn()
     }
 }
 
-void tst_Frame::failureElsewhereInStartUp_data()
+void tst_StartupAndErrors::failureElsewhereInStartUp_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
@@ -297,7 +299,7 @@ void tst_Frame::failureElsewhereInStartUp_data()
     QTest::newRow("anything else shows no text") << 2 << QString();
 }
 
-void tst_Frame::failureElsewhereInStartUp()
+void tst_StartupAndErrors::failureElsewhereInStartUp()
 {
     QFETCH(int, kind);
     QFETCH(QString, text);
@@ -315,14 +317,14 @@ void tst_Frame::failureElsewhereInStartUp()
     QCOMPARE(boxes[0].text, text);
 }
 
-void tst_Frame::errorBoxEndsAScrollBarDrag_data()
+void tst_StartupAndErrors::errorBoxEndsAScrollBarDrag_data()
 {
     QTest::addColumn<int>("part");
     QTest::newRow("thumb being dragged") << int(QStyle::SC_ScrollBarSlider);
     QTest::newRow("arrow held down") << int(QStyle::SC_ScrollBarAddLine);
 }
 
-void tst_Frame::errorBoxEndsAScrollBarDrag()
+void tst_StartupAndErrors::errorBoxEndsAScrollBarDrag()
 {
     QFETCH(int, part);
     const WindowSet windows;
@@ -349,7 +351,7 @@ void tst_Frame::errorBoxEndsAScrollBarDrag()
         QVERIFY(dragging);
 }
 
-void tst_Frame::modalDisplay()
+void tst_StartupAndErrors::modalDisplay()
 {
     const WindowSet windows;
     QVERIFY(WindowSet::showMainWindow());
@@ -388,7 +390,7 @@ void tst_Frame::modalDisplay()
     QVERIFY(!dlgAbout->isVisible());
 }
 
-void tst_Frame::closingTheMainWindowEndsAModalDisplay()
+void tst_StartupAndErrors::closingTheMainWindowEndsAModalDisplay()
 {
     Application application;
     bool modalShown = false;
@@ -405,5 +407,35 @@ void tst_Frame::closingTheMainWindowEndsAModalDisplay()
     QVERIFY(!dlgTerms->isVisible());
 }
 
-QTEST_MAIN(tst_Frame)
-#include "tst_frame.moc"
+// The error box is modal like the information windows: tied to the main window, with a title and
+// a close box but no minimise or maximise box.
+void tst_StartupAndErrors::errorBoxIsTiedToTheMainWindow()
+{
+    setErrorBoxPresenter(nullptr); // the real box
+    const WindowSet windows;
+    QVERIFY(WindowSet::showMainWindow());
+    ui(fMain).eWeight->setFocus(Qt::TabFocusReason);
+    QString box; // the box is gone once reportError returns
+    bool transient = false;
+    Qt::WindowFlags flags;
+    QTimer::singleShot(0, fMain, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget *shown = QApplication::activeModalWidget();
+        box = shown->objectName();
+        flags = shown->windowFlags();
+        transient = shown->windowHandle()
+            && shown->windowHandle()->transientParent() == fMain->windowHandle();
+        shown->close();
+    });
+    reportError(u"Not a float"_s);
+    QCOMPARE(box, u"errorBox"_s);
+    QVERIFY(transient);
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QTRY_COMPARE(QApplication::focusWidget(), ui(fMain).eWeight);
+}
+
+QTEST_MAIN(tst_StartupAndErrors)
+#include "tst_startup_and_errors.moc"

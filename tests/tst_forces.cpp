@@ -1,0 +1,192 @@
+#include "core/exceptions.h"
+#include "core/forces.h"
+
+#include <QTest>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The C library's "%.2f", as the rules name it (Qt's own asprintf rounds a tie up and drops the
+// sign of a negative zero).
+QString twoDecimals(double value)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+// The force formulas on their own: the worked results, the factors against the plain-terms form
+// of the same rules, the dead band's ends, and where a force leaves the double range.
+class tst_Forces : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void workedResults_data();
+    void workedResults();
+    void factorsAgreeWithThePlainForm();
+    void deadBandEnds_data();
+    void deadBandEnds();
+    void outsideTheDoubleRange_data();
+    void outsideTheDoubleRange();
+};
+
+void tst_Forces::workedResults_data()
+{
+    QTest::addColumn<double>("entry");
+    QTest::addColumn<double>("exit");
+    QTest::addColumn<double>("tension");
+    QTest::addColumn<double>("weight");
+    // vertical, horizontal, total, the three halves, factor
+    QTest::addColumn<QStringList>("results");
+
+    const auto row = [](const char *name, double entry, double exit, double tension, double weight,
+                        QStringList results) {
+        QTest::newRow(name) << entry << exit << tension << weight << results;
+    };
+    row("defaults", 0, 90, 100, 100,
+        {u"200.00"_s, u"100.00"_s, u"223.61"_s, u"100.00"_s, u"50.00"_s, u"111.80"_s, u"1.00"_s});
+    row("entry 30 exit 60", 30, 60, 100, 50,
+        {u"86.60"_s, u"136.60"_s, u"161.74"_s, u"43.30"_s, u"68.30"_s, u"80.87"_s, u"0.73"_s});
+    row("negative entry", -30, 45, 250, 80,
+        {u"381.78"_s, u"393.28"_s, u"548.11"_s, u"190.89"_s, u"196.64"_s, u"274.06"_s, u"0.64"_s});
+    row("half wrap gives the smallest factor", 0, 0, 100, 100,
+        {u"100.00"_s, u"200.00"_s, u"223.61"_s, u"50.00"_s, u"100.00"_s, u"111.80"_s, u"0.50"_s});
+    row("straight web is in the dead band", 0, 180, 100, 100,
+        {u"100.00"_s, u"0.00"_s, u"100.00"_s, u"50.00"_s, u"0.00"_s, u"50.00"_s, u"<0.5 or >30"_s});
+    row("last factor before the dead band", 0, 165, 100, 100,
+        {u"125.88"_s, u"3.41"_s, u"125.93"_s, u"62.94"_s, u"1.70"_s, u"62.96"_s, u"29.35"_s});
+    row("first angle in the dead band", 0, 166, 100, 100,
+        {u"124.19"_s, u"2.97"_s, u"124.23"_s, u"62.10"_s, u"1.49"_s, u"62.11"_s, u"<0.5 or >30"_s});
+    row("negative side before the dead band", 180, 15, 100, 100,
+        {u"125.88"_s, u"-3.41"_s, u"125.93"_s, u"62.94"_s, u"-1.70"_s, u"62.96"_s, u"29.35"_s});
+    row("negative side in the dead band", 180, 14, 100, 100,
+        {u"124.19"_s, u"-2.97"_s, u"124.23"_s, u"62.10"_s, u"-1.49"_s, u"62.11"_s,
+         u"<0.5 or >30"_s});
+    row("exact halves round to even", 0, 90, 100.25, 0,
+        {u"100.25"_s, u"100.25"_s, u"141.77"_s, u"50.12"_s, u"50.12"_s, u"70.89"_s, u"1.00"_s});
+    row("zero tension keeps the sign of the factor", 180, 90, 0, 100,
+        {u"100.00"_s, u"-0.00"_s, u"100.00"_s, u"50.00"_s, u"-0.00"_s, u"50.00"_s, u"1.00"_s});
+    row("angles with a fraction", 12.5, 90, 100, 100,
+        {u"178.36"_s, u"97.63"_s, u"203.33"_s, u"89.18"_s, u"48.81"_s, u"101.66"_s, u"1.02"_s});
+}
+
+void tst_Forces::workedResults()
+{
+    QFETCH(double, entry);
+    QFETCH(double, exit);
+    QFETCH(double, tension);
+    QFETCH(double, weight);
+    QFETCH(QStringList, results);
+
+    const WebFactors f = webFactors(degreesToRadians(entry), degreesToRadians(exit));
+    const auto factor = calibrationFactor(f.h);
+    const double horizontal = horizontalForce(tension, f.h);
+    const double vertical = verticalForce(tension, f.v, weight);
+    const double total = totalForce(vertical, horizontal);
+    const QStringList got{twoDecimals(vertical),
+                          twoDecimals(horizontal),
+                          twoDecimals(total),
+                          twoDecimals(perSensor(vertical)),
+                          twoDecimals(perSensor(horizontal)),
+                          twoDecimals(perSensor(total)),
+                          factor ? twoDecimals(*factor) : QString::fromLatin1(deadBandText)};
+    QCOMPARE(got, results);
+}
+
+// h = cos E + cos X and v = sin X - sin E, with the angles in degrees turned into radians by
+// 2π/360: worked out here in long double over the whole circle, every 7.5 degrees.
+void tst_Forces::factorsAgreeWithThePlainForm()
+{
+    const long double pi = 3.141592653589793238462643383279502884L;
+    for (int e = -360; e <= 360; e += 15) {
+        for (int x = -360; x <= 720; x += 15) {
+            const long double entry = e / 2.0L, exit = x / 2.0L;
+            const double entryRad = degreesToRadians(double(entry));
+            const double exitRad = degreesToRadians(double(exit));
+            QVERIFY2(
+                std::fabs(entryRad - double(entry * pi / 180)) <= 1e-15 * (1 + std::fabs(entryRad)),
+                qPrintable(u"entry %1 degrees is %2 radians"_s.arg(double(entry)).arg(entryRad)));
+            const WebFactors f = webFactors(entryRad, exitRad);
+            const long double h = std::cos(static_cast<long double>(entryRad))
+                + std::cos(static_cast<long double>(exitRad));
+            const long double v = std::sin(static_cast<long double>(exitRad))
+                - std::sin(static_cast<long double>(entryRad));
+            const auto where = u"entry %1, exit %2"_s.arg(double(entry)).arg(double(exit));
+            QVERIFY2(std::fabs(f.h - double(h)) <= 1e-15, qPrintable(where + u": h"_s));
+            QVERIFY2(std::fabs(f.v - double(v)) <= 1e-15, qPrintable(where + u": v"_s));
+        }
+    }
+}
+
+void tst_Forces::deadBandEnds_data()
+{
+    QTest::addColumn<double>("h");
+    QTest::addColumn<QString>("factor");
+    const double end = 1.0 / 30; // the double nearest 1/30
+    QTest::newRow("upper end, in the band") << end << u"<0.5 or >30"_s;
+    QTest::newRow("lower end, in the band") << -end << u"<0.5 or >30"_s;
+    QTest::newRow("just above the upper end") << std::nextafter(end, 1.0) << u"30.00"_s;
+    QTest::newRow("just below the lower end") << std::nextafter(-end, -1.0) << u"30.00"_s;
+    QTest::newRow("no horizontal force") << 0.0 << u"<0.5 or >30"_s;
+    QTest::newRow("negative zero") << -0.0 << u"<0.5 or >30"_s;
+    QTest::newRow("half wrap") << 2.0 << u"0.50"_s;
+    QTest::newRow("negative, its magnitude") << -1.0 << u"1.00"_s;
+}
+
+// The dead band's ends belong to it; outside it the factor is |1/h|.
+void tst_Forces::deadBandEnds()
+{
+    QFETCH(double, h);
+    QFETCH(QString, factor);
+    const auto value = calibrationFactor(h);
+    QCOMPARE(value ? twoDecimals(*value) : QString::fromLatin1(deadBandText), factor);
+}
+
+void tst_Forces::outsideTheDoubleRange_data()
+{
+    QTest::addColumn<std::function<double()>>("form");
+    QTest::addColumn<bool>("overflows");
+    const long double huge = 1e400L; // a tension or weight as read, at extended precision
+    QTest::newRow("a horizontal force beyond the range")
+        << std::function<double()>([=] { return horizontalForce(huge, 0.5); }) << true;
+    QTest::newRow("a tension beyond the range in the dead band's middle")
+        << std::function<double()>([=] { return horizontalForce(huge, 0.0); }) << false;
+    QTest::newRow("a vertical force from the weight")
+        << std::function<double()>([=] { return verticalForce(100, 0.5, 1e309L); }) << true;
+    QTest::newRow("a vertical force from the tension")
+        << std::function<double()>([=] { return verticalForce(huge, 1.0, 0); }) << true;
+    QTest::newRow("a sum of squares rounded beyond the range before its root")
+        << std::function<double()>([] { return totalForce(1e154, 1e154); }) << true;
+    QTest::newRow("the largest total within the range")
+        << std::function<double()>([] { return totalForce(9e153, 9e153); }) << false;
+    QTest::newRow("the largest angle, at extended precision on the way")
+        << std::function<double()>([] { return degreesToRadians(DBL_MAX); }) << false;
+}
+
+void tst_Forces::outsideTheDoubleRange()
+{
+    QFETCH(std::function<double()>, form);
+    QFETCH(bool, overflows);
+    QString caught;
+    double value = 0;
+    try {
+        value = form();
+    } catch (const EOverflow &e) {
+        caught = QString::fromStdString(e.message());
+    }
+    QCOMPARE(caught, overflows ? u"Floating point overflow"_s : QString());
+    QVERIFY(std::isfinite(value));
+}
+
+QTEST_APPLESS_MAIN(tst_Forces)
+
+#include "tst_forces.moc"
