@@ -49,12 +49,19 @@ run() {
   rm -f "$tmp/calls"
   STUBS=$tmp PATH="$tmp/bin:$PATH" "$tree/test" "$@" >"$tmp/out" 2>&1
   status=$?
-  calls=$(cat "$tmp/calls" 2>/dev/null | tr '\n' ' ')
+  calls=$(sort "$tmp/calls" 2>/dev/null | tr '\n' ' ') # the halves run at once, in either order
 }
 last() { tail -n 1 "$tmp/out"; }
 
 run
 check "a first run runs both halves" "[[ $status == 0 && \$calls == 'build build-asan ' ]]"
+# The halves run at once; each one's lines stand under its own heading, the second's after the
+# first's, whichever ends first.
+headings=$(grep -E '^(== |[0-9]+% )' "$tmp/out" | paste -sd '|')
+asan='the suite under AddressSanitizer and UndefinedBehaviorSanitizer'
+one='100% tests passed, 0 tests failed out of 3'
+check "each half's lines stand under its heading, in order" \
+  "[[ \$headings == '== the suite: the build|== $asan: the build|== the suite|$one|== $asan|$one|== summary|100% tests passed, 0 tests failed out of 6' ]] || cat '$tmp/out'"
 run
 check "with nothing changed neither half runs again" "[[ $status == 0 && -z \$calls ]]"
 check "and it says so, and how to run them anyway" \

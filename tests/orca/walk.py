@@ -164,10 +164,19 @@ def log_length():
     return len(whole_log())
 
 
+# Where the log stood when the last step's speech had settled, and when Orca last spoke then.
+calm = {"mark": None, "since": 0.0}
+
+
 def quiet(settle=1.0, limit=10):
-    """Waits until Orca has said nothing new for a while, so that no step hears the last one."""
+    """Waits until Orca has said nothing new for a while, so that no step hears the last one.
+    A step whose speech settled, with nothing said since, has waited for that already."""
     start = time.monotonic()
-    count, since = len(utterances_since(0)[0]), time.monotonic()
+    since = start
+    if calm["mark"] is not None and not utterances_since(calm["mark"])[0]:
+        since = calm["since"]
+    calm["mark"] = None
+    count = len(utterances_since(0)[0])
     while time.monotonic() - start < limit and time.monotonic() - since < settle:
         time.sleep(0.2)
         now = len(utterances_since(0)[0])
@@ -198,6 +207,7 @@ def gather(mark, until=None, settle=1.0, limit=15):
         if not done and until in " ".join(now):
             done, since = True, time.monotonic()
         if done and seen and time.monotonic() - since > settle:
+            calm.update(mark=log_length(), since=since)
             break
     return seen
 
