@@ -89,6 +89,17 @@ open_about() {
   done
   return 1
 }
+# File, Exit, and the program's status in $status. On a loaded machine the menu may open after
+# its item's key has gone by (the field with the keyboard rejects the letter); the program then
+# still runs, and the keys are given again.
+exit_by_menu() {
+  for _ in 1 2 3; do
+    xdotool key alt+f; sleep 0.5; xdotool key x
+    wait_exit $pid 10 && return 0
+    xdotool key Escape; sleep 0.5
+  done
+  return 1
+}
 if open_about; then pass "Alt+H, A shows About"; else fail "About did not appear: $shown"; exit 1; fi
 read -r x y < <(grep -v "^$((mainX + mainLogoX)) $((mainY + mainLogoY))$" <<<"$shown")
 aboutX=$((x - aboutLogoX)) aboutY=$((y - aboutLogoY))
@@ -158,8 +169,7 @@ if await_logos 1; then pass "Enter closes About"; else fail "Enter did not close
 sleep 0.5
 click $((mainX + 600)) $((mainY + 400)) # weston gives the closed About's keyboard focus to no one
 shot before-exit
-xdotool key alt+f; sleep 0.5; xdotool key x
-wait_exit $pid 10
+exit_by_menu
 [[ $status == 0 ]] && pass "File, Exit ends the program with 0" || fail "exit status $status"
 
 value() { sed -n "s/^$1=//p" "$out"; }
@@ -218,8 +228,7 @@ else
   fail "the error box did not show"
 fi
 click $((mainX + 600)) $((mainY + 400))
-xdotool key alt+f; sleep 0.5; xdotool key x
-wait_exit $pid 10
+exit_by_menu
 [[ $status == 0 ]] && pass "after the error box File, Exit ends the program with 0" || fail "exit status $status"
 stop_weston
 
@@ -246,8 +255,7 @@ click $((mainX + 158)) $((mainY + 264)) # at Weight's right end (it spans 120-16
 osk 370 825                        # "2" composed anew, not "72"
 xdotool key Tab                    # committed after the caret: 1002
 shot committed
-xdotool key alt+f; sleep 0.5; xdotool key x
-wait_exit $pid 10
+exit_by_menu
 [[ $status == 0 ]] && pass "with the on-screen keyboard File, Exit ends the program with 0" || fail "exit status $status"
 expect eTension 25
 expect eWeight 1002
