@@ -109,12 +109,17 @@ public:
     }
 
     const QWidget *shownOn() const override { return widget(); }
-    // "Entry angle, 30 degrees"
+    // "Entry angle, 30 degrees", "Entry angle, 1 degree"
     QString plainText() const override
     {
-        QString said = text(QAccessible::Name) + u", "_s + text(QAccessible::Value);
-        if (!bar()->accessibleUnit().isEmpty())
-            said += u' ' + bar()->accessibleUnit();
+        const int value = shown(bar()->value());
+        QString said = text(QAccessible::Name) + u", "_s + QString::number(value);
+        const QString unit
+            = (value == 1 || value == -1) && !bar()->accessibleUnitSingular().isEmpty()
+            ? bar()->accessibleUnitSingular()
+            : bar()->accessibleUnit();
+        if (!unit.isEmpty())
+            said += u' ' + unit;
         return said;
     }
 

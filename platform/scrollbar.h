@@ -22,13 +22,16 @@ enum class ScrollCode {
 // by the user or by the program (OnChange). Handlers run inside the handler boundary.
 //
 // A screen reader hears the position less the accessible offset: the value the bar stands for
-// where that is not its raw position, in the accessible unit. A move by the user is told to it
-// once the move ends, as the bar never has the focus whose changes a reader follows.
+// where that is not its raw position, in the accessible unit, or in its singular form for 1 and
+// -1 ("1 degree", "2 degrees"). A move by the user is told to it once the move ends, as the bar
+// never has the focus whose changes a reader follows.
 class ScrollBar : public QScrollBar
 {
     Q_OBJECT
     Q_PROPERTY(int accessibleOffset READ accessibleOffset WRITE setAccessibleOffset)
     Q_PROPERTY(QString accessibleUnit READ accessibleUnit WRITE setAccessibleUnit)
+    Q_PROPERTY(
+        QString accessibleUnitSingular READ accessibleUnitSingular WRITE setAccessibleUnitSingular)
 
 public:
     using ScrollHandler = std::function<void(ScrollCode code, int &position)>;
@@ -47,6 +50,8 @@ public:
     void setAccessibleOffset(int offset) { m_accessibleOffset = offset; }
     QString accessibleUnit() const { return m_accessibleUnit; }
     void setAccessibleUnit(const QString &unit) { m_accessibleUnit = unit; }
+    QString accessibleUnitSingular() const { return m_accessibleUnitSingular; }
+    void setAccessibleUnitSingular(const QString &unit) { m_accessibleUnitSingular = unit; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -64,4 +69,5 @@ private:
     ChangeHandler m_onChange;
     int m_accessibleOffset = 0;
     QString m_accessibleUnit;
+    QString m_accessibleUnitSingular;
 };

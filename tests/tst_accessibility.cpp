@@ -143,10 +143,15 @@ void tst_Accessibility::angleBars_data()
         << u"sbEntry"_s << QString() << 0 << u"-180"_s << -180 << 180;
     QTest::newRow("entry bar at 300")
         << u"sbEntry"_s << QString() << 300 << u"120"_s << -180 << 180;
+    QTest::newRow("entry bar at 1 degree")
+        << u"sbEntry"_s << QString() << 181 << u"1"_s << -180 << 180;
+    QTest::newRow("entry bar at -1 degree")
+        << u"sbEntry"_s << QString() << 179 << u"-1"_s << -180 << 180;
     QTest::newRow("exit as it starts") << u"sbExit"_s << QString() << -1 << u"90"_s << 0 << 360;
     QTest::newRow("exit typed 45") << u"sbExit"_s << u"45"_s << -1 << u"45"_s << 0 << 360;
     QTest::newRow("exit bar at its right end")
         << u"sbExit"_s << QString() << 360 << u"360"_s << 0 << 360;
+    QTest::newRow("exit bar at 1 degree") << u"sbExit"_s << QString() << 1 << u"1"_s << 0 << 360;
 }
 
 // The value a reader hears is the angle in the bar's field, within the field's own bounds.
@@ -178,11 +183,13 @@ void tst_Accessibility::angleBars()
     QCOMPARE(value->minimumValue().toInt(), lowest);
     QCOMPARE(value->maximumValue().toInt(), highest);
     QCOMPARE(value->minimumStepSize().toInt(), 1);
-    // Its text, which a reader reads in flat review, says its name, its angle and the unit.
+    // Its text, which a reader reads in flat review and hears when the bar moves, says its name,
+    // its angle and the unit, a single degree in the singular.
     QAccessibleTextInterface *text = angle->textInterface();
     QVERIFY(text);
+    const QString unit = field == u"1" || field == u"-1" ? u" degree"_s : u" degrees"_s;
     QCOMPARE(text->text(0, text->characterCount()),
-             (entry ? u"Entry angle, "_s : u"Exit angle, "_s) + field + u" degrees"_s);
+             (entry ? u"Entry angle, "_s : u"Exit angle, "_s) + field + unit);
 }
 
 void tst_Accessibility::aReaderMovesAnAngleBar_data()

@@ -45,5 +45,10 @@ dbus-run-session -- bash -c '
     variant:boolean:true >/dev/null || { echo "FAIL: no accessibility bus"; exit 1; }
   /usr/bin/python3 "$0" "$1" "$2"' "$here/orca/walk.py" "$program" "$tmp"
 status=$?
-[[ $status == 0 ]] || { echo "--- Orca's log ends:"; grep -a "SPEECH OUTPUT" "$tmp/orca.log" 2>/dev/null | tail -n 20; }
+if [[ $status != 0 ]]; then
+  echo "--- Orca's log ends:"
+  grep -a "SPEECH OUTPUT" "$tmp/orca.log" 2>/dev/null | tail -n 20
+  # The whole log, with the events Orca got and what it made of them, outlives the run.
+  cp "$tmp/orca.log" "$PWD/tst_orca-orca.log" 2>/dev/null && echo "--- Orca's whole log: $PWD/tst_orca-orca.log"
+fi
 exit $status

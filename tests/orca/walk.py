@@ -279,6 +279,26 @@ def read_line_by_line(title, lines):
     check(not merged, "%s in flat review runs no two lines into one: %s" % (title, merged))
 
 
+def tell_focus_taken_silently(mark):
+    """Says so when Orca's log since the mark shows why a window's focused control went unsaid:
+    Orca 48 reads the keys from the X server beside the program, and one it takes only after the
+    program has opened a window for it makes it find the window and its focused control itself,
+    say the window and move to the control without a word; the program's focus event for the
+    control then changes nothing Orca has, and is passed over."""
+    text = whole_log()[mark:]
+    silent = re.search(r"Changing locus of focus from \[dialog: '[^']*'\] to (\[[\w ]+: '[^']*'\])"
+                       r"\. Notify: False", text)
+    if not silent:
+        return
+    passed_over = re.compile(r"Request to set locus of focus to " + re.escape(silent.group(1))
+                             + r" event_manager\._process_object_event.*\n"
+                             r".*\n.*Setting locus of focus to existing locus of focus")
+    if passed_over.search(text, silent.end()):
+        print("  NOTE: Orca took the key after the window had opened, moved to its %s without "
+              "saying so, and passed over the program's focus event for it" % silent.group(1),
+              flush=True)
+
+
 def report(step, spoken):
     print("  %s: %s" % (step, " | ".join(spoken)), flush=True)
 
@@ -406,11 +426,15 @@ def walk(mark):
                 break
             say("Escape")
         # Orca 43 says "Ok push button", Orca 48 "Ok button".
+        opened = log_length()
         spoken = say(keys[1], until="Ok ", settle=1.5, limit=30)
         report(title + " opened", spoken)
         joined = " ".join(" ".join(spoken).split())
         check(heard(spoken, title), "%s says its title" % title)
-        check(heard(spoken, "Ok"), "%s has the focus on Ok" % title)
+        on_ok = heard(spoken, "Ok")
+        check(on_ok, "%s has the focus on Ok" % title)
+        if not on_ok:
+            tell_focus_taken_silently(opened)
         if lines is None:
             memo = accessible("About", "text") or accessible("About text", "text")
             if memo:
