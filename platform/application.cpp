@@ -36,11 +36,6 @@ Application::~Application()
     current = nullptr;
 }
 
-Application *Application::instance()
-{
-    return current;
-}
-
 QString Application::title()
 {
     return current ? current->m_title : QString();

@@ -21,7 +21,6 @@ public:
     Application(const Application &) = delete;
     Application &operator=(const Application &) = delete;
 
-    static Application *instance();
     // The caption of the error box; empty when there is no frame.
     static QString title();
 

@@ -17,11 +17,6 @@ void setMainWindow(QWidget *window)
     theMainWindow = window;
 }
 
-QWidget *mainWindow()
-{
-    return theMainWindow;
-}
-
 QWidget *windowToReturnTo()
 {
     if (QWidget *active = QApplication::activeWindow())

@@ -14,7 +14,6 @@ class QEvent;
 // The main window: modal windows are tied to it, and the focus falls back to it while no window
 // is active. The application names it as it creates it.
 void setMainWindow(QWidget *window);
-QWidget *mainWindow();
 
 // The window that is active, or the main window while its activation is still on its way.
 QWidget *windowToReturnTo();

@@ -90,6 +90,7 @@ void tst_MainWindow::initTestCase()
         QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point), u","_s);
         QCOMPARE(QLocale::system().decimalPoint(), u","_s);
     }
+    useProgramStyle(); // the main window alone, in the style start-up gives it
     window = std::make_unique<TfMain>();
     fMain = window.get();
     window->show();

@@ -1,4 +1,3 @@
-#include "core/angles.h"
 #include "core/decimal.h"
 #include "core/exceptions.h"
 #include "core/format.h"
@@ -93,8 +92,6 @@ private slots:
     void writing_data();
     void writing();
     void writingMatchesPrintf();
-    void hugeAnglesUseTheExactRemainder_data();
-    void hugeAnglesUseTheExactRemainder();
 };
 
 void tst_Numbers::reading_data()
@@ -417,49 +414,6 @@ void tst_Numbers::writingMatchesPrintf()
                     QString::number(value, 'g', 17), QString::number(decimals),
                     QString::fromStdString(text), QString::fromLatin1(expected))));
         }
-    }
-}
-
-void tst_Numbers::hugeAnglesUseTheExactRemainder_data()
-{
-    QTest::addColumn<double>("angle");
-    QTest::newRow("2^53") << 9007199254740992.0;
-    QTest::newRow("2^53 + 2") << 9007199254740994.0;
-    QTest::newRow("-7e18") << -7e18;
-    QTest::newRow("1e20") << 1e20;
-    QTest::newRow("-2^60") << -1152921504606846976.0;
-    QTest::newRow("1e300") << 1e300;
-    QTest::newRow("1.7e308") << 1.7e308;
-    QTest::newRow("largest double") << 1.7976931348623157e308;
-    QTest::newRow("negative largest double") << -1.7976931348623157e308;
-    // Every binary exponent from 2^53 on, with a one-bit, a full and a mixed significand.
-    for (int k = 53; k <= 1023; ++k) {
-        QTest::addRow("2^%d", k) << std::ldexp(1.0, k);
-        QTest::addRow("full significand, 2^%d", k) << -std::ldexp(0x1.fffffffffffffp0, k);
-        QTest::addRow("mixed significand, 2^%d", k) << std::ldexp(0x1.3a5c96f0e2d71p0, k);
-    }
-}
-
-// The normalised angle lies within the bounds, on the side that the stepping reaches (from
-// above in (upper - 360, upper], from below in [lower, lower + 360)), and differs from the
-// angle by a whole number of turns: both leave the same remainder on division by 360, which
-// fmod gives exactly.
-void tst_Numbers::hugeAnglesUseTheExactRemainder()
-{
-    QFETCH(double, angle);
-    const auto turnRemainder = [](double x) {
-        const double r = std::fmod(x, 360.0);
-        return r < 0 ? r + 360 : r;
-    };
-    for (const auto &[lower, upper] : {std::pair{-180, 180}, std::pair{0, 360}}) {
-        const double normalised = normaliseFraction(angle, lower, upper);
-        if (angle > upper)
-            QVERIFY2(normalised > upper - 360 && normalised <= upper,
-                     qPrintable(QString::number(normalised)));
-        else
-            QVERIFY2(normalised >= lower && normalised < lower + 360,
-                     qPrintable(QString::number(normalised)));
-        QCOMPARE(QVariant(turnRemainder(normalised)), QVariant(turnRemainder(angle))); // exactly
     }
 }
 

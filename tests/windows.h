@@ -170,11 +170,17 @@ inline const TermsControls &ui(const TdlgTerms *window)
     return controlsOf<TermsControls>(window);
 }
 
+// The program's style, as start-up puts it before any window is made, but over Fusion's rather
+// than the desktop's, so that a suite sees the same scroll bars and frames wherever it runs (a
+// click in the shaft pages there; some styles jump instead).
+inline void useProgramStyle()
+{
+    QApplication::setStyle(new ProgramStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+}
+
 // The calculator's windows as the program's start-up makes them, held for a suite's run: the
 // application frame, its title where one is given, the program's style, and the four windows in
-// their order. The style is put over Fusion's rather than the desktop's, so that a suite sees the
-// same scroll bars and frames wherever it runs (a click in the shaft pages there; some styles
-// jump instead).
+// their order.
 class WindowSet
 {
 public:
@@ -182,7 +188,7 @@ public:
     {
         if (!title.isEmpty())
             application.setTitle(title);
-        QApplication::setStyle(new ProgramStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+        useProgramStyle();
         createCalculatorWindows(application);
     }
     WindowSet(const WindowSet &) = delete;

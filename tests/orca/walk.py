@@ -279,8 +279,8 @@ def read_line_by_line(title, lines):
     check(not merged, "%s in flat review runs no two lines into one: %s" % (title, merged))
 
 
-def tell_focus_taken_silently(mark):
-    """Says so when Orca's log since the mark shows why a window's focused control went unsaid:
+def focus_taken_silently(mark):
+    """Whether Orca's log since the mark shows why a window's focused control went unsaid:
     Orca 48 reads the keys from the X server beside the program, and one it takes only after the
     program has opened a window for it makes it find the window and its focused control itself,
     say the window and move to the control without a word; the program's focus event for the
@@ -289,14 +289,16 @@ def tell_focus_taken_silently(mark):
     silent = re.search(r"Changing locus of focus from \[dialog: '[^']*'\] to (\[[\w ]+: '[^']*'\])"
                        r"\. Notify: False", text)
     if not silent:
-        return
+        return False
     passed_over = re.compile(r"Request to set locus of focus to " + re.escape(silent.group(1))
                              + r" event_manager\._process_object_event.*\n"
                              r".*\n.*Setting locus of focus to existing locus of focus")
-    if passed_over.search(text, silent.end()):
-        print("  NOTE: Orca took the key after the window had opened, moved to its %s without "
-              "saying so, and passed over the program's focus event for it" % silent.group(1),
-              flush=True)
+    if not passed_over.search(text, silent.end()):
+        return False
+    print("  NOTE: Orca took the key after the window had opened, moved to its %s without "
+          "saying so, and passed over the program's focus event for it" % silent.group(1),
+          flush=True)
+    return True
 
 
 def report(step, spoken):
@@ -432,9 +434,13 @@ def walk(mark):
         joined = " ".join(" ".join(spoken).split())
         check(heard(spoken, title), "%s says its title" % title)
         on_ok = heard(spoken, "Ok")
+        if not on_ok and focus_taken_silently(opened):
+            # Orca's own race, after the program's focus event for Ok came as it should: the
+            # reader's question for where the focus is, Where Am I, must then say Ok.
+            where = say("KP_Enter", until="Ok", limit=8)
+            report(title + ", where am I", where)
+            on_ok = heard(where, "Ok")
         check(on_ok, "%s has the focus on Ok" % title)
-        if not on_ok:
-            tell_focus_taken_silently(opened)
         if lines is None:
             memo = accessible("About", "text") or accessible("About text", "text")
             if memo:
