@@ -51,10 +51,11 @@ window_titled() {
   return 1
 }
 
-# The main window of process $1, once it is mapped; focused as a window manager would.
+# The main window of process $1, once it is mapped; focused as a window manager would. Half a
+# minute at most: a sanitized program that starts among a dozen other tests may take a while.
 main_window() {
   local id
-  id=$(timeout 10 xdotool search --sync --onlyvisible --pid "$1" --name 'Morvaten Web Tension Calculator' | head -n 1)
+  id=$(timeout 30 xdotool search --sync --onlyvisible --pid "$1" --name 'Morvaten Web Tension Calculator' | head -n 1)
   [[ -n $id ]] || return 1
   xdotool windowfocus --sync "$id"
   echo "$id"
