@@ -269,7 +269,10 @@ int advanceBefore(const QString &text, int offset, const QFont &font)
         QFont font;
         std::vector<qreal> before;
     } summed;
-    if (summed.before.empty() || text != summed.text || font != summed.font) {
+    // A field's text is handed out shared, so the same text is known at once, not by comparing
+    // its characters once per character asked about.
+    if (summed.before.empty() || font != summed.font
+        || (!text.isSharedWith(summed.text) && text != summed.text)) {
         const QFontMetricsF metrics(font);
         summed.before.assign(std::size_t(text.size()) + 1, 0);
         for (qsizetype i = 0; i < text.size(); ++i) {

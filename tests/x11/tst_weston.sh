@@ -79,27 +79,20 @@ find_main() {
 }
 find_main
 
-# open_about: Alt+H, A, given three tries: on a loaded machine the menu can miss the key of its
-# item when it comes before the menu is up.
-open_about() {
+# Alt+$1, then $2, until the rest holds. On a loaded machine the menu may open after its item's
+# key has gone by (the field with the keyboard rejects the letter), so the keys are given again.
+by_menu() {
+  local menu=$1 item=$2; shift 2
   for _ in 1 2 3; do
-    xdotool key alt+h; sleep 0.5; xdotool key a
-    await_logos 2 && return 0
+    xdotool key "alt+$menu"; sleep 0.5; xdotool key "$item"
+    "$@" && return 0
     xdotool key Escape; sleep 0.5
   done
   return 1
 }
-# File, Exit, and the program's status in $status. On a loaded machine the menu may open after
-# its item's key has gone by (the field with the keyboard rejects the letter); the program then
-# still runs, and the keys are given again.
-exit_by_menu() {
-  for _ in 1 2 3; do
-    xdotool key alt+f; sleep 0.5; xdotool key x
-    wait_exit $pid 10 && return 0
-    xdotool key Escape; sleep 0.5
-  done
-  return 1
-}
+open_about() { by_menu h a await_logos 2; }
+# File, Exit, and the program's status in $status.
+exit_by_menu() { by_menu f x wait_exit "$pid" 10; }
 if open_about; then pass "Alt+H, A shows About"; else fail "About did not appear: $shown"; exit 1; fi
 read -r x y < <(grep -v "^$((mainX + mainLogoX)) $((mainY + mainLogoY))$" <<<"$shown")
 aboutX=$((x - aboutLogoX)) aboutY=$((y - aboutLogoY))
