@@ -11,8 +11,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# -noreset: otherwise the server goes back to its first keymap whenever its last client leaves,
+# such as a setxkbmap run before the program has connected.
 start_x() {
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$tmp/display" 2>"$tmp/xvfb.log" &
+  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$tmp/display" 2>"$tmp/xvfb.log" &
   xvfb=$!
   for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.05; done
   [[ -s $tmp/display ]] || { echo "Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }

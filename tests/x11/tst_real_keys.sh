@@ -11,7 +11,9 @@ start_x
 out=$tmp/out
 printf '<Multi_key> <f> <i> : "5-"\n<Multi_key> <a> <a> : "1a"\n' >"$tmp/compose"
 export XCOMPOSEFILE=$tmp/compose QT_IM_MODULE=compose
-setxkbmap -layout us
+# The Menu key gives Multi_key. Without a key of its own xdotool binds Multi_key to a spare
+# keycode and unbinds it 40 ms later, and a program that reads the keymap late loses the key.
+setxkbmap -layout us -option compose:menu
 
 "$probe" >"$out" 2>"$tmp/err" & pid=$!; pids+=($pid)
 for _ in $(seq 200); do grep -q '^ready' "$out" && break; sleep 0.05; done
