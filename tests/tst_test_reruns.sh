@@ -27,7 +27,8 @@ cat >"$tmp/bin/ctest" <<'STUB'
 here=$(basename "$PWD")
 echo "$here" >>"$STUBS/calls"
 if [[ -f $STUBS/fail-$here ]]; then
-  echo "67% tests passed, 1 tests failed out of 3"; exit "$(cat "$STUBS/fail-$here")"
+  printf '67%% tests passed, 1 tests failed out of 3\n\nThe following tests FAILED:\n\t  2 - tst_%s (Failed)  unit\nErrors while running CTest\n' "$here"
+  exit "$(cat "$STUBS/fail-$here")"
 fi
 echo "100% tests passed, 0 tests failed out of 3"
 STUB
@@ -103,6 +104,8 @@ check "on CI both always run" "[[ \$calls == 'build build-asan ' ]]"
 echo 8 >"$tmp/fail-build"
 run --again
 check "a failed half fails the run" "[[ $status != 0 && \$(last) == '83% tests passed, 1 tests failed out of 6' ]]"
+check "and the summary names its failed test" \
+  "sed -n '/^== summary/,\$p' $tmp/out | grep -q '^[[:space:]]*2 - tst_build (Failed)'"
 rm "$tmp/fail-build"
 run
 check "a failed half runs again, a passed one does not" "[[ $status == 0 && \$calls == 'build ' ]]"
