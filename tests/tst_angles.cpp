@@ -1,3 +1,5 @@
+#include "tst_angles.h"
+
 #include "core/angles.h"
 #include "core/exceptions.h"
 
@@ -21,28 +23,6 @@ std::u16string text(const QString &s)
 }
 
 } // namespace
-
-// The rules of angle and load entry on their own, without a window: the whole-number reading,
-// the normalisation into the bounds, the snapping of page moves and the two key filters.
-class tst_Angles : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void wholeNumbers_data();
-    void wholeNumbers();
-    void normalisedTexts_data();
-    void normalisedTexts();
-    void hugeAnglesUseTheExactRemainder_data();
-    void hugeAnglesUseTheExactRemainder();
-    void pageMoves_data();
-    void pageMoves();
-    void loadKeys_data();
-    void loadKeys();
-    void angleKeys_data();
-    void angleKeys();
-    void angleKeyBeyondTheDoubleRange();
-};
 
 void tst_Angles::wholeNumbers_data()
 {
@@ -243,5 +223,3 @@ void tst_Angles::angleKeyBeyondTheDoubleRange()
 }
 
 QTEST_APPLESS_MAIN(tst_Angles)
-
-#include "tst_angles.moc"

@@ -1,3 +1,5 @@
+#include "tst_forces.h"
+
 #include "core/exceptions.h"
 #include "core/forces.h"
 
@@ -22,22 +24,6 @@ QString twoDecimals(double value)
 }
 
 } // namespace
-
-// The force formulas on their own: the worked results, the factors against the plain-terms form
-// of the same rules, the dead band's ends, and where a force leaves the double range.
-class tst_Forces : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void workedResults_data();
-    void workedResults();
-    void factorsAgreeWithThePlainForm();
-    void deadBandEnds_data();
-    void deadBandEnds();
-    void outsideTheDoubleRange_data();
-    void outsideTheDoubleRange();
-};
 
 void tst_Forces::workedResults_data()
 {
@@ -188,5 +174,3 @@ void tst_Forces::outsideTheDoubleRange()
 }
 
 QTEST_APPLESS_MAIN(tst_Forces)
-
-#include "tst_forces.moc"

@@ -1,19 +1,10 @@
+#include "tst_messages.h"
+
 #include "core/messages.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-// How a reported message reads: the full stop after a message that ends in a character whose
-// code is above that of ".".
-class tst_Messages : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void fullStopRule_data();
-    void fullStopRule();
-};
 
 void tst_Messages::fullStopRule_data()
 {
@@ -46,5 +37,3 @@ void tst_Messages::fullStopRule()
 }
 
 QTEST_APPLESS_MAIN(tst_Messages)
-
-#include "tst_messages.moc"

@@ -1,3 +1,5 @@
+#include "tst_numbers.h"
+
 #include "core/decimal.h"
 #include "core/exceptions.h"
 #include "core/format.h"
@@ -66,33 +68,10 @@ std::string tie(unsigned j, int k, int add = 0)
 
 } // namespace
 
-class tst_Numbers : public QObject
+void tst_Numbers::cleanup()
 {
-    Q_OBJECT
-
-private slots:
-    void cleanup() { DecimalSeparator = u','; }
-
-    void reading_data();
-    void reading();
-    void rangeAndExponent_data();
-    void rangeAndExponent();
-    void nearestDouble_data();
-    void nearestDouble();
-    void overflow();
-    void everyDigitCounts_data();
-    void everyDigitCounts();
-    void doubleFromLongDigitStrings_data();
-    void doubleFromLongDigitStrings();
-    void megabyteTexts_data();
-    void megabyteTexts();
-    void strictReadingError_data();
-    void strictReadingError();
-    void separatorAfterTryReadDecimal();
-    void writing_data();
-    void writing();
-    void writingMatchesPrintf();
-};
+    DecimalSeparator = u',';
+}
 
 void tst_Numbers::reading_data()
 {
@@ -418,4 +397,3 @@ void tst_Numbers::writingMatchesPrintf()
 }
 
 QTEST_APPLESS_MAIN(tst_Numbers)
-#include "tst_numbers.moc"
