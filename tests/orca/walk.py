@@ -243,6 +243,11 @@ def accessible(name, role):
     return None
 
 
+def showing(name, role):
+    found = accessible(name, role)
+    return bool(found) and found.getState().contains(pyatspi.STATE_SHOWING)
+
+
 def click(name, role, until=None, right_end=False, limit=15):
     target = accessible(name, role)
     if not target:
@@ -421,15 +426,22 @@ def walk(mark):
                                (("alt+h", "a"), "About", None),
                                (("alt+h", "t"), "Terms", terms_lines)]:
         # The menu opens once the main window has the keyboard again; a press that comes before
-        # that reaches nothing, and is made again.
+        # that reaches nothing, and is made again. On a heavily loaded machine the menu has also
+        # been gone by the time its item's key came, which the field then rejected: when no
+        # such window shows at all, the menu and the key are given again.
         for _ in range(3):
-            menu = say(keys[0], until="Angle explanation", limit=6)
-            if heard(menu, "Angle explanation"):
+            for _ in range(3):
+                menu = say(keys[0], until="Angle explanation", limit=6)
+                if heard(menu, "Angle explanation"):
+                    break
+                say("Escape")
+            # Orca 43 says "Ok push button", Orca 48 "Ok button".
+            opened = log_length()
+            spoken = say(keys[1], until="Ok ", settle=1.5, limit=30)
+            if heard(spoken, title) or showing(title, "dialog"):
                 break
-            say("Escape")
-        # Orca 43 says "Ok push button", Orca 48 "Ok button".
-        opened = log_length()
-        spoken = say(keys[1], until="Ok ", settle=1.5, limit=30)
+            print("  NOTE: no %s window after %s: %s | %s; both again"
+                  % (title, "+".join(keys), " | ".join(menu), " | ".join(spoken)), flush=True)
         report(title + " opened", spoken)
         joined = " ".join(" ".join(spoken).split())
         check(heard(spoken, title), "%s says its title" % title)
