@@ -429,12 +429,12 @@ def walk(mark):
         # that reaches nothing, and is made again. On a heavily loaded machine the menu has also
         # been gone by the time its item's key came, which the field then rejected: when no
         # such window shows at all, the menu and the key are given again.
-        for _ in range(3):
-            for _ in range(3):
-                menu = say(keys[0], until="Angle explanation", limit=6)
-                if heard(menu, "Angle explanation"):
-                    break
+        spoken, opened = [], log_length()
+        for _ in range(5):
+            menu = say(keys[0], until="Angle explanation", limit=6)
+            if not heard(menu, "Angle explanation"):
                 say("Escape")
+                continue
             # Orca 43 says "Ok push button", Orca 48 "Ok button".
             opened = log_length()
             spoken = say(keys[1], until="Ok ", settle=1.5, limit=30)
