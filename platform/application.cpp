@@ -7,6 +7,7 @@
 #include "platform/form.h"
 #include "platform/modality.h"
 #include "platform/text.h"
+#include "platform/typeahead.h"
 
 #include <QApplication>
 
@@ -23,6 +24,7 @@ Application::Application()
     QApplication::setQuitOnLastWindowClosed(false);
     boundary::setReporter(reportException);
     installAccessibleInterfaces();
+    installTypeAhead();
 }
 
 Application::~Application()
@@ -31,6 +33,7 @@ Application::~Application()
         m_forms.back().forget();
         m_forms.pop_back();
     }
+    removeTypeAhead();
     boundary::setReporter(nullptr);
     setMainWindow(nullptr);
     current = nullptr;

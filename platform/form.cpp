@@ -38,7 +38,7 @@ void TForm::setStayOnTop(bool onTop)
 int TForm::showModal()
 {
     cancelMouseCapture();
-    const FocusToReturnTo before(windowToReturnTo());
+    m_returnTo = FocusToReturnTo(windowToReturnTo());
 
     m_modalResult = mrNone;
     setWindowModality(Qt::ApplicationModal);
@@ -63,10 +63,7 @@ int TForm::showModal()
         });
         m_modalLoop = nullptr;
     }
-    hide();
-    setWindowModality(Qt::NonModal);
-
-    before.giveBack();
+    endDisplay();
     return m_modalResult;
 }
 
@@ -75,7 +72,19 @@ void TForm::endModal(int result)
     if (!m_modalLoop)
         return;
     m_modalResult = result;
+    // At once, not when the loop returns: the keys that come with the one that closed the
+    // window are handled before that, and are meant for the window that has the keyboard back.
+    endDisplay();
     m_modalLoop->quit();
+}
+
+void TForm::endDisplay()
+{
+    if (windowModality() == Qt::NonModal)
+        return;
+    hide();
+    setWindowModality(Qt::NonModal);
+    m_returnTo.giveBack();
 }
 
 void TForm::showEvent(QShowEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/modality.h"
+
 #include <QMainWindow>
 
 class QEventLoop;
@@ -54,6 +56,8 @@ protected:
 
 private:
     void focusFirstTabStop();
+    // Hides the window shown modally and gives the keyboard back.
+    void endDisplay();
 
     void keepLogicalSize();
     qreal screenDensity() const;
@@ -65,6 +69,7 @@ private:
     bool m_densityChanging = false;
     int m_modalResult = mrNone;
     QEventLoop *m_modalLoop = nullptr;
+    FocusToReturnTo m_returnTo{nullptr};
 };
 
 // The contents of a form's scrolling client area. It has the form's font from the start: built

@@ -1,6 +1,7 @@
 #include "platform/modality.h"
 
 #include "platform/boundary.h"
+#include "platform/typeahead.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -36,6 +37,7 @@ void FocusToReturnTo::giveBack() const
     QWidget *focused = m_focused;
     if (!window)
         return;
+    keysGoBackTo(window);
     window->activateWindow();
     if (focused && focused->window() == window)
         focused->setFocus(Qt::OtherFocusReason);

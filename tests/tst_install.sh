@@ -113,6 +113,9 @@ if [[ -f $deb ]]; then
   for d in libqt6widgets6 libqt6gui6 libjpeg62-turbo libstdc++6 fonts-liberation; do
     check "the package depends on $d" "[[ '$depends' == *$d* ]]"
   done
+  # Built against Qt's own window-system events, it needs the Qt release it was built with.
+  abi=$(dpkg-query -W -f '${Provides}\n' 'libqt6core6*' 2>/dev/null | grep -o 'qt6-base-abi (= [^)]*)' | head -n 1)
+  check "the package needs the Qt it was built with, $abi" "[[ -n '$abi' && '$depends' == *'$abi'* ]]"
   check "the package has an extended description" "[[ \$(dpkg-deb -f '$deb' Description | wc -l) -gt 3 ]]"
 fi
 
