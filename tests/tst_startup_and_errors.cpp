@@ -222,9 +222,11 @@ void tst_StartupAndErrors::iconIsTheInstalledPicture_data()
 void tst_StartupAndErrors::iconIsTheInstalledPicture()
 {
     QFETCH(int, size);
+    // Compared as a pixmap holds it, premultiplied: the way back to straight alpha rounds
+    // differently on processors with other vector units.
     const QImage installed
         = QImage(QStringLiteral(WTC_SOURCE_DIR "/resources/icon-%1.png").arg(size))
-              .convertToFormat(QImage::Format_RGBA8888);
+              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QVERIFY(!installed.isNull());
     Application application;
     QImage shown;
@@ -232,7 +234,7 @@ void tst_StartupAndErrors::iconIsTheInstalledPicture()
         shown = fMain->windowIcon()
                     .pixmap(QSize(size, size), 1.0)
                     .toImage()
-                    .convertToFormat(QImage::Format_RGBA8888);
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         fMain->close();
     });
     startUp(application, createCalculatorWindows);
