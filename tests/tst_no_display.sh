@@ -36,7 +36,8 @@ compgen -G "$plugins/platforms/libqwayland*" >/dev/null && installed=yes
 # run PROGRAM ENV...: its status in $status, its output in $tmp/out and $tmp/err.
 run() {
   local binary=$1; shift
-  env -i PATH="$PATH" HOME="$tmp" "$@" timeout 20 "$binary" >"$tmp/out" 2>"$tmp/err" </dev/null
+  # The limit only ends a program that hangs: without a display it ends at once.
+  env -i PATH="$PATH" HOME="$tmp" "$@" timeout 120 "$binary" >"$tmp/out" 2>"$tmp/err" </dev/null
   status=$?
 }
 
@@ -127,25 +128,28 @@ expect "QT_QPA_PLATFORM with an option" \
 # With an X server there after all. On a Wayland session the program goes to X11 first and
 # says nothing; Wayland named first fails with Qt's own warning, which comes through as Qt
 # wrote it, and the program then opens its window on X11.
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$tmp/display" 2>"$tmp/xvfb.log" &
+mkfifo "$tmp/xvfb"
+Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$tmp/xvfb" 2>"$tmp/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.05; done
-if [[ -s $tmp/display ]]; then
-  real=":$(cat "$tmp/display")"
-  # opens WHAT LINE ENV...: the program opens its window (it runs until timeout ends it), and
-  # its messages are none, or else begin with LINE as Qt wrote it, none with a bare ": ".
+# It writes its display's number to -displayfd once it takes connections.
+if read -r -t 120 number <"$tmp/xvfb"; then
+  real=":$number"
+  # opens WHAT LINE ENV...: the program opens its window, and its messages until then are none,
+  # or else begin with LINE as Qt wrote it, none with a bare ": ".
   opens() {
-    local what=$1 want=$2; shift 2
+    local what=$1 want=$2 window; shift 2
     checks=$((checks + 1))
     # In a UTF-8 locale, as on any desktop: Qt 6.8 warns of any other when it starts.
     env -i PATH="$PATH" HOME="$tmp" LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$tmp/runtime" DISPLAY="$real" "$@" \
-      timeout 4 "$program" >"$tmp/out" 2>"$tmp/err" </dev/null
-    local status=$?
-    if [[ $status == 124 && $(head -n 1 "$tmp/err") == "$want" ]] && ! grep -q '^: ' "$tmp/err" \
+      "$program" >"$tmp/out" 2>"$tmp/err" </dev/null &
+    local pid=$!
+    window=$(DISPLAY=$real timeout 120 xdotool search --sync --onlyvisible --pid $pid --name 'Morvaten Web Tension Calculator' 2>/dev/null)
+    kill $pid 2>/dev/null; wait $pid 2>/dev/null
+    if [[ -n $window && $(head -n 1 "$tmp/err") == "$want" ]] && ! grep -q '^: ' "$tmp/err" \
       && { [[ -n $want ]] || [[ ! -s $tmp/err ]]; }; then
       echo "PASS: $what"
     else
-      echo "FAIL: $what (status $status)"; echo "  expected: $want"; sed 's/^/  stderr: /' "$tmp/err"
+      echo "FAIL: $what (window ${window:-not shown})"; echo "  expected: $want"; sed 's/^/  stderr: /' "$tmp/err"
       failures=$((failures + 1))
     fi
   }

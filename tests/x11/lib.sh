@@ -1,5 +1,8 @@
 # Shared by the tests that drive the real program on a real X server of their own.
 # Starts Xvfb on a free display and stops it (and anything left running) on exit.
+# Every wait is for something the test can see happen: a line of the program's, a window mapped,
+# focused or gone, a process ending. Its limit only ends a run that is stuck, and says what it
+# waited for.
 set -u
 tmp=$(mktemp -d)
 pids=()
@@ -11,16 +14,49 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The longest that any one wait may take. A sanitized program that starts beside a dozen other
+# tests on two loaded processors takes its time; a wait that passes ends as soon as it can.
+limit=${WTC_WAIT_LIMIT:-120}
+
+# await WHAT COMMAND...: runs COMMAND, its output left out, until it succeeds; after $limit
+# seconds it says what it waited for, and fails.
+await() {
+  local what=$1 deadline=$((SECONDS + limit))
+  shift
+  until "$@" >/dev/null; do
+    if ((SECONDS >= deadline)); then
+      echo "  (waited $limit s in vain for $what)"
+      return 1
+    fi
+    sleep 0.05 # how often to look again
+  done
+}
+
+# An X server writes its display's number to -displayfd once it takes connections.
+# read_display NAME LOG: that number, from the pipe $tmp/NAME that the server was started on.
+read_display() {
+  local number
+  read -r -t "$limit" number <"$tmp/$1" || { echo "$1 did not start"; cat "$2"; exit 1; }
+  export DISPLAY=:$number
+}
+
 # -noreset: otherwise the server goes back to its first keymap whenever its last client leaves,
 # such as a setxkbmap run before the program has connected.
 start_x() {
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$tmp/display" 2>"$tmp/xvfb.log" &
+  mkfifo "$tmp/xvfb"
+  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$tmp/xvfb" 2>"$tmp/xvfb.log" &
   xvfb=$!
-  for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.05; done
-  [[ -s $tmp/display ]] || { echo "Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
-  export DISPLAY=:$(cat "$tmp/display")
+  read_display xvfb "$tmp/xvfb.log"
   export QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY
+}
+
+# openbox, once it manages windows: it runs its --startup command when it has started.
+start_openbox() {
+  rm -f "$tmp/openbox-started"
+  HOME=$tmp openbox --sm-disable --startup "touch $tmp/openbox-started" >"$tmp/openbox.log" 2>&1 &
+  pids+=($!)
+  await "openbox to start" test -e "$tmp/openbox-started" || { cat "$tmp/openbox.log"; exit 1; }
 }
 
 # The texts typed (bash's $'\u...' and xdotool's reading of them) are in the locale's encoding,
@@ -31,15 +67,16 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "PASS: $*"; }
 
-# Waits up to $2 seconds for process $1 to end; its exit status goes to $status.
+running() { kill -0 "$1" 2>/dev/null; }
+# Waits for process $1 to end; its exit status goes to $status, "timeout" if it does not.
 wait_exit() {
-  local pid=$1 limit=$2
-  for _ in $(seq $((limit * 20))); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; return 0; }
-    sleep 0.05
-  done
-  status=timeout
-  return 1
+  if await "the program to end" eval '! running '"$1"; then
+    wait "$1"
+    status=$?
+  else
+    status=timeout
+    return 1
+  fi
 }
 
 # The viewable window of process $1 whose title is exactly $2 (xdotool's search also matches
@@ -52,13 +89,35 @@ window_titled() {
   done
   return 1
 }
+no_window_titled() { ! window_titled "$@" >/dev/null; }
+# Whether the window with the keyboard focus has the title $1.
+focus_on() { [[ $(xdotool getwindowfocus getwindowname 2>/dev/null) == "$1" ]]; }
 
-# The main window of process $1, once it is mapped; focused as a window manager would. Half a
-# minute at most: a sanitized program that starts among a dozen other tests may take a while.
+# The main window of process $1, once it is mapped; focused as a window manager would.
 main_window() {
   local id
-  id=$(timeout 30 xdotool search --sync --onlyvisible --pid "$1" --name 'Morvaten Web Tension Calculator' | head -n 1)
-  [[ -n $id ]] || return 1
+  id=$(timeout "$limit" xdotool search --sync --onlyvisible --pid "$1" --name 'Morvaten Web Tension Calculator' | head -n 1)
+  [[ -n $id ]] || { echo "  (waited $limit s in vain for the main window)" >&2; return 1; }
   xdotool windowfocus --sync "$id"
   echo "$id"
+}
+
+# The probe's lines, in $out, as they come. await_line LINE waits for a line after the last one
+# awaited that is LINE whole (an extended regular expression); value NAME is what it said of NAME.
+seen=0
+line_after() {
+  local n
+  n=$(tail -n +$((seen + 1)) "$out" 2>/dev/null | grep -n -m 1 -x -E "$1" | cut -d: -f1)
+  [[ -n $n ]] && seen=$((seen + n))
+}
+await_line() { await "the program to say '$1'" line_after "$1"; }
+value() { sed -n "s/^$1=//p" "$out"; }
+
+# start_probe [ENVIRONMENT...]: the probe in the background, once its window is up; its lines go
+# to $out, what it says besides to $tmp/err.
+start_probe() {
+  out=$tmp/out seen=0
+  env "$@" "$probe" >"$out" 2>"$tmp/err" & pid=$!
+  pids+=($pid)
+  await_line ready || { echo "the program did not start"; cat "$tmp/err"; exit 1; }
 }

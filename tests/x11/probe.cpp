@@ -1,7 +1,9 @@
-// The calculator as it ships, built with a window onto what it shows for the real-window test:
-// it prints where the entry thumb is once the window is up, and when the main window is asked
-// to close it prints the field texts and compares a grab of the window, taken from the X server,
-// with a drawing of the roller made from the literal numbers. Never installed.
+// The calculator as it ships, built with a window onto what it shows for the real-window tests:
+// it prints where the entry thumb is once the window is up, a line for each window shown or
+// hidden, each change of the active window and of the focused control and what an input method
+// composes, as it happens, for a test to wait on; and when the main window is asked to close it
+// prints the field texts and compares a grab of the window, taken from the X server, with a
+// drawing of the roller made from the literal numbers. Never installed.
 #include "../expected_pictures.h"
 #include "../number_model.h"
 #include "../support.h"
@@ -10,10 +12,14 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -25,6 +31,60 @@ double degrees(const QLineEdit *field)
                                    std::size_t(text.size()));
     return model::tryReadDecimal(view).value.value_or(0.0);
 }
+
+void say(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// A window by its object name, a menu by its title.
+QString nameOf(const QObject *object)
+{
+    if (!object)
+        return QStringLiteral("(none)");
+    if (auto *menu = qobject_cast<const QMenu *>(object))
+        return u"menu "_s + menu->title().remove(u'&');
+    if (auto *window = qobject_cast<const QWindow *>(object)) {
+        for (const QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->windowHandle() == window)
+                return nameOf(widget);
+        }
+    }
+    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                          : object->objectName();
+}
+
+class EventReport final : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            if (widget->isWindow())
+                say(u"shown "_s + nameOf(widget));
+            break;
+        case QEvent::Hide:
+            if (widget->isWindow())
+                say(u"hidden "_s + nameOf(widget));
+            break;
+        case QEvent::InputMethod: {
+            // What is composed now, perhaps nothing; what is handed over, if anything.
+            const auto *input = static_cast<QInputMethodEvent *>(event);
+            if (!input->commitString().isEmpty())
+                say(u"commit \""_s + input->commitString() + u'"');
+            say(u"preedit \""_s + input->preeditString() + u'"');
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+};
 
 class CloseWatch final : public QObject
 {
@@ -69,6 +129,12 @@ int main(int argc, char **argv)
     QApplication qtApplication(argc, argv);
     Application application;
     CloseWatch watch;
+    EventReport report;
+    qtApplication.installEventFilter(&report);
+    QObject::connect(&qtApplication, &QGuiApplication::focusWindowChanged, &report,
+                     [](QWindow *window) { say(u"active "_s + nameOf(window)); });
+    QObject::connect(&qtApplication, &QApplication::focusChanged, &report,
+                     [](QWidget *, QWidget *now) { say(u"focus "_s + nameOf(now)); });
     QTimer::singleShot(0, &qtApplication, [&watch] {
         fMain->installEventFilter(&watch);
         const QRect thumb = scrollBarPart(ui(fMain).sbEntry, QStyle::SC_ScrollBarSlider);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Typing as people do on real keyboards, through XTest on a real X server: keys held with Alt,
 # the logo key and AltGr on a US, a German and a Persian layout, characters no key of the layout
-# has, a compose sequence that gives two characters, and the menus and a window opened from the
-# keyboard in the middle of an edit. Only what the fields' filters take may arrive, and no edit
-# may end before its field is left. Usage: tst_real_keys.sh PROBE XCLOSE
+# has, a compose sequence that gives two characters, and the menus and the Help windows opened and
+# closed from the keyboard in the middle of an edit. The keys come at a typist's pace, some 50 ms
+# apart, and no key waits for the program: each one must still do its work. Only what the fields'
+# filters take may arrive, and no edit may end before its field is left.
+# Usage: tst_real_keys.sh PROBE XCLOSE
 probe=$1
 xclose=$2
 . "$(dirname "$0")/lib.sh"
@@ -15,60 +17,55 @@ export XCOMPOSEFILE=$tmp/compose QT_IM_MODULE=compose
 # keycode and unbinds it 40 ms later, and a program that reads the keymap late loses the key.
 setxkbmap -layout us -option compose:menu
 
-"$probe" >"$out" 2>"$tmp/err" & pid=$!; pids+=($pid)
-for _ in $(seq 200); do grep -q '^ready' "$out" && break; sleep 0.05; done
+start_probe
 win=$(main_window $pid) || { echo "the main window did not appear"; cat "$tmp/err"; exit 1; }
-value() { sed -n "s/^$1=//p" "$out"; }
-keys() { xdotool key --delay 40 "$@"; }
+keys() { xdotool key --delay 50 "$@"; }
+typed() { xdotool type --delay 50 "$@"; }
 
 # Entry, its "0" selected at start: Alt and the logo key type nothing; 30 replaces the 0; the File
 # menu opened and closed from the keyboard leaves the edit alone; the compose sequence gives
 # "5-", of which the filter takes the 5; Tab leaves the field with 305, which becomes -55.
 keys alt+q alt+5 alt+period super+w
-xdotool type --delay 40 30
-keys alt+f; sleep 0.3; keys Escape Escape
+typed 30
+keys alt+f Escape Escape
 keys Multi_key f i
 keys Tab
 
 # Exit, its "90" selected: Ctrl+Backspace types 127, which is rejected; a character beyond 65535
 # and a zero-width non-joiner, which no key of the layout has, are rejected too.
 keys ctrl+BackSpace
-xdotool type --delay 40 4
+typed 4
 keys ctrl+BackSpace
-xdotool type --delay 40 '😀'
-xdotool type --delay 40 $'\u200c'
-xdotool type --delay 40 5
+typed '😀'
+typed $'\u200c'
+typed 5
 keys Tab
 
 # Tension on a German keyboard: AltGr gives @ and €, which the filter rejects, like Alt+A; the
 # keypad's decimal key gives a comma here.
 setxkbmap -layout de
-xdotool type --delay 40 2
+typed 2
 keys alt+a alt+minus ISO_Level3_Shift+q ISO_Level3_Shift+e KP_Decimal
-xdotool type --delay 40 50
+typed 50
 keys Tab Tab                       # past the unit box to the weight
 
 # Weight on a Persian keyboard, where the ASCII digits need AltGr and Shift+Space types a
-# zero-width non-joiner: the digits go in, the joiner does not. Help, About in the middle of the
-# edit: Enter closes it and the edit goes on in the field.
+# zero-width non-joiner: the digits go in, the joiner does not. Help, About and Help, Terms in the
+# middle of the edit, each closed with Enter, the next menu's keys and then the edit's next digit
+# typed right after: the edit goes on in the field.
 setxkbmap -layout ir
-xdotool type --delay 40 1
+typed 1
 keys shift+space
 setxkbmap -layout us
 keys Multi_key a a                 # "1a": the 1 goes in
-keys alt+h; sleep 0.3; keys a
-about=
-for _ in $(seq 100); do about=$(window_titled $pid About) && break; sleep 0.05; done
-[[ -n $about ]] && pass "Alt+H, A shows the About window" || fail "the About window did not appear"
-for _ in $(seq 100); do [[ $(xdotool getwindowfocus getwindowname 2>/dev/null) == About ]] && break; sleep 0.05; done
-keys Return
-for _ in $(seq 100); do window_titled $pid About >/dev/null || break; sleep 0.05; done
-xdotool windowfocus --sync "$win"
-xdotool type --delay 40 0
-keys Tab
+keys alt+h a Return alt+h t Return 0 Tab
+await_line "shown dlgAbout" && await_line "hidden dlgAbout" \
+  && pass "Alt+H, A shows About and Enter closes it" || fail "About did not show and close"
+await_line "shown dlgTerms" && await_line "hidden dlgTerms" \
+  && pass "Alt+H, T right after shows Terms and Enter closes it" || fail "Terms did not show and close"
 
 "$xclose" "$win"
-wait_exit $pid 10
+wait_exit $pid
 [[ $status == 0 ]] && pass "the program ended with 0" || fail "exit status $status"
 
 expect() {
@@ -91,5 +88,5 @@ expect eCalFac 0.78
 [[ $(value diagram) == same ]] && pass "the window shows the roller for its angles" || fail "the diagram on the screen differs from a fresh drawing"
 if ((failures)); then echo "the program's own messages:"; cat "$tmp/err"; fi
 
-echo "$(( 16 - failures )) passed, $failures failed"
+echo "$(( 17 - failures )) passed, $failures failed"
 [[ $failures == 0 ]]

@@ -6,35 +6,33 @@ probe=$1
 xclose=$2
 . "$(dirname "$0")/lib.sh"
 start_x
-out=$tmp/out
-
-"$probe" >"$out" 2>"$tmp/err" & pid=$!; pids+=($pid)
-for _ in $(seq 200); do grep -q '^ready' "$out" && break; sleep 0.05; done
+start_probe
 win=$(main_window $pid) || { echo "the main window did not appear"; cat "$tmp/err"; exit 1; }
-value() { sed -n "s/^$1=//p" "$out"; }
+title='Morvaten Web Tension Calculator'
 
 xdotool key Tab                  # from the entry field to the exit field, its text selected
 xdotool type --delay 30 45
 xdotool key Return               # leaves the field: normalised, scroll bar moved, results anew
 
+# Each step of the drag once the pointer is there.
 read -r tx ty <<<"$(value thumb)"
-xdotool mousemove "$tx" "$ty" mousedown 1
-for dx in 8 16 24 32 40; do xdotool mousemove "$((tx + dx))" "$ty"; sleep 0.05; done
+xdotool mousemove --sync "$tx" "$ty" mousedown 1
+for dx in 8 16 24 32 40; do xdotool mousemove --sync "$((tx + dx))" "$ty"; done
 xdotool mouseup 1
 
-xdotool key alt+h; sleep 0.2; xdotool key a
-about=
-for _ in $(seq 100); do about=$(window_titled $pid About) && break; sleep 0.05; done
-[[ -n $about ]] && pass "Alt+H, A shows the About window" || fail "the About window did not appear"
+xdotool key --delay 50 alt+h a
+await "the About window" window_titled $pid About >/dev/null \
+  && pass "Alt+H, A shows the About window" || fail "the About window did not appear"
 # the program gives its new window the keyboard focus itself
-for _ in $(seq 100); do [[ $(xdotool getwindowfocus getwindowname 2>/dev/null) == About ]] && break; sleep 0.05; done
+await "About to have the keyboard" focus_on About \
+  && pass "About has the keyboard" || fail "About did not get the keyboard"
 xdotool key Return
-for _ in $(seq 100); do window_titled $pid About >/dev/null || break; sleep 0.05; done
-window_titled $pid About >/dev/null && fail "Enter did not close About" || pass "Enter closes About"
+await "About to close" no_window_titled $pid About && pass "Enter closes About" || fail "Enter did not close About"
+await "the main window to have the keyboard again" focus_on "$title" \
+  && pass "the main window has the keyboard again" || fail "the main window did not get the keyboard back"
 
-xdotool windowfocus --sync "$win"
 "$xclose" "$win"
-wait_exit $pid 10
+wait_exit $pid
 [[ $status == 0 ]] && pass "closing the main window ends the program with 0" || fail "exit status $status"
 
 [[ $(value eExit) == 45 ]] && pass "the exit field shows 45" || fail "exit field: '$(value eExit)'"
@@ -46,5 +44,5 @@ entry=$(value eEntry); position=$(value sbEntry)
   || fail "horizontal force '$(value eHorizontal)'"
 [[ $(value diagram) == same ]] && pass "the window shows the roller for its angles" || fail "the diagram on the screen differs from a fresh drawing"
 
-echo "$(( 8 - failures )) passed, $failures failed"
+echo "$(( 10 - failures )) passed, $failures failed"
 [[ $failures == 0 ]]

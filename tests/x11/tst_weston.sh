@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # The program on a real Wayland compositor: weston with its X11 back end inside Xvfb, so that
 # XTest's keys and clicks reach weston's seat as real Wayland input, and the program as a native
-# Wayland client, seen only through the pixels of weston's output window. A modal window stays
-# above the main window when the main window is clicked or dragged over it by its title bar
-# (Qt's own title bar, as on GNOME); a modal window minimised there, which no Wayland request can
-# bring back, comes back as a new window; Tab, typing and the menus work, and the results after
-# the edit are those the force formulas give; the error box minimised comes back as well; with
-# weston's on-screen keyboard, composed text reaches the fields only as committed and filtered.
-# With an X display as well, the program goes to X11 first. Usage: tst_weston.sh PROGRAM PROBE XSHOT
+# Wayland client, seen through the pixels of weston's output window and through weston's own
+# debugging streams (what it sends and is asked for, and its scene of windows). A modal window
+# stays above the main window when the main window is clicked or dragged over it by its title
+# bar (Qt's own title bar, as on GNOME); a modal window minimised there, which no Wayland request
+# can bring back, comes back as a new window; Tab, typing and the menus work at a typist's pace,
+# keys typed while a Help window opens and closes included, and the results after the edit are
+# those the force formulas give; the error box minimised comes back as well; with weston's
+# on-screen keyboard, composed text reaches the fields only as committed and filtered. With an X
+# display as well, the program goes to X11 first. Usage: tst_weston.sh PROGRAM PROBE XSHOT
 program=$1
 probe=$2
 xshot=$3
 . "$(dirname "$0")/lib.sh"
 start_x
+xset r off # see menu()
 mkdir -m 0700 "$tmp/runtime"
 export XDG_RUNTIME_DIR=$tmp/runtime
 westons=0
@@ -21,24 +24,56 @@ westons=0
 # it x11 and choose the renderer with --renderer.
 major=$(weston --version 2>/dev/null | sed -n 's/^weston \([0-9]*\).*/\1/p')
 if [[ ${major:-0} -ge 12 ]]; then options=(--backend=x11 --renderer=pixman); else options=(--backend=x11-backend.so --use-pixman); fi
-# start_weston CONFIG: weston on a socket of its own, its output window in $output.
+# weston fades a closed window out, and gives the keyboard to the window below only once the fade
+# is over, a second later here: keys typed meanwhile reach no client at all. Without the fade it
+# gives the keyboard on at once, so that keys typed right after a window closes can be checked.
+# (weston-focus-after-close.sh shows it with weston's own demo clients.)
+shell='[shell]\nclose-animation=none\n'
+# First without an input method: weston's on-screen keyboard would cover the windows below it.
+printf "[input-method]\npath=\n$shell" >"$tmp/plain.ini"
+printf "[core]\n$shell" >"$tmp/keyboard.ini"
+
+output_window() { xwininfo -root -children 2>/dev/null | awk '/"Weston Compositor/ { print $1; exit }'; }
+# What weston draws, as it sees it: the layers of views, topmost first.
+scene() { WAYLAND_DISPLAY=$socket weston-debug scene-graph 2>/dev/null; }
+shell_shown() { local s; s=$(scene); [[ $s == *"panel for output"* && $s == *"background for output"* ]]; }
+# start_weston CONFIG: weston on a socket of its own, its output window in $output, and every
+# request and event between it and its clients, as they happen, in $tmp/proto.
 start_weston() {
   socket=wl-wtc-$$-$((++westons))
-  weston "${options[@]}" --config="$1" --idle-time=0 --socket="$socket" --width=1280 --height=1000 \
+  weston "${options[@]}" --debug --config="$1" --idle-time=0 --socket="$socket" --width=1280 --height=1000 \
     >"$tmp/weston.log" 2>&1 & weston=$!; pids+=($weston)
-  for _ in $(seq 200); do [[ -S $XDG_RUNTIME_DIR/$socket ]] && break; sleep 0.05; done
-  output=
-  for _ in $(seq 100); do
-    output=$(xwininfo -root -children 2>/dev/null | awk '/"Weston Compositor/ { print $1; exit }')
-    [[ -n $output ]] && break; sleep 0.05
-  done
-  [[ -S $XDG_RUNTIME_DIR/$socket && -n $output ]] || { echo "weston did not start"; cat "$tmp/weston.log"; exit 1; }
-  sleep 1 # its desktop shell draws the background and the panel
+  await "weston's socket" test -S "$XDG_RUNTIME_DIR/$socket" \
+    && await "weston's output window" eval '[[ -n $(output_window) ]]' \
+    && await "weston's desktop shell" shell_shown || { echo "weston did not start"; cat "$tmp/weston.log"; exit 1; }
+  output=$(output_window)
+  WAYLAND_DISPLAY=$socket weston-debug proto >"$tmp/proto" 2>/dev/null & pids+=($!)
+  proto_seen=0
+  # weston learns where the pointer is only as it moves into its window or within it; until
+  # then it takes the pointer for being at its top left corner, where a click starts a terminal.
+  # So the pointer goes out of the window, below it, and back in, onto the background.
+  xdotool mousemove --sync 640 1010
+  mark_proto
+  xdotool mousemove --sync 640 990
+  await_proto 'ev wl_pointer@[0-9]+\.enter\(' "see the pointer come in" || exit 1
 }
 stop_weston() { kill $weston 2>/dev/null; wait $weston 2>/dev/null; }
-# First without an input method: weston's on-screen keyboard would cover the windows below it.
-printf '[input-method]\npath=\n' >"$tmp/plain.ini"
-printf '[core]\n' >"$tmp/keyboard.ini"
+
+# From now on, await_proto PATTERN waits for a line of what weston sends or is asked for that
+# matches PATTERN (an extended regular expression).
+mark_proto() { proto_seen=$(wc -l <"$tmp/proto"); }
+proto_after() {
+  local n
+  n=$(tail -n +$((proto_seen + 1)) "$tmp/proto" | grep -n -m 1 -E "$1" | cut -d: -f1)
+  [[ -n $n ]] && proto_seen=$((proto_seen + n))
+}
+await_proto() { await "weston to $2" proto_after "$1"; }
+# The titles of the windows weston shows, topmost first.
+toplevels() { scene | sed -n "s/.*top-level window '\(.*\)' of .*/\1/p"; }
+title='Morvaten Web Tension Calculator'
+# Whether About is shown above the main window.
+about_above_main() { toplevels | grep -x -e About -e "$title" | head -n 1 | grep -qx About; }
+
 start_weston "$tmp/plain.ini"
 
 # A Wayland desktop with Xwayland: the calculator opens its window through X11.
@@ -48,25 +83,48 @@ if main_window $x11 >/dev/null; then pass "with DISPLAY and WAYLAND_DISPLAY the 
 else fail "with DISPLAY and WAYLAND_DISPLAY no X11 window appeared: $(cat "$tmp/x11.err")"; fi
 kill $x11 2>/dev/null; wait $x11 2>/dev/null
 
-out=$tmp/out
-# start_probe: the calculator on weston; where its logos are in its windows.
-start_probe() {
-  WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland "$probe" >"$out" 2>"$tmp/err" & pid=$!; pids+=($pid)
-  for _ in $(seq 200); do grep -q '^ready' "$out" && break; sleep 0.05; done
-  grep -q '^ready' "$out" || { echo "the program did not start on weston"; cat "$tmp/err"; exit 1; }
+# The calculator on weston; where its logos are in its windows.
+start_weston_probe() {
+  start_probe WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
   read -r mainLogoX mainLogoY aboutLogoX aboutLogoY < <(sed -n 's/^logos=//p' "$out")
 }
-start_probe
+start_weston_probe
 
 logos() { "$xshot" "$output" logos; }
 # WTC_SHOTS=DIR keeps a picture of the output at each step, for a look at what went wrong.
 shot() { [[ -n ${WTC_SHOTS:-} ]] && "$xshot" "$output" save 0 0 1280 1000 "$WTC_SHOTS/$1.png"; }
-# Waits up to 5 s for the logo to show in $1 places; they go to $shown.
-await_logos() {
-  for _ in $(seq 50); do shown=$(logos); [[ $(grep -c . <<<"$shown") == "$1" ]] && return 0; sleep 0.1; done
-  return 1
+# Waits for the logo to show in $1 places; they go to $shown.
+logos_shown() { shown=$(logos); [[ $(grep -c . <<<"$shown") == "$1" ]]; }
+await_logos() { await "the logo in $1 places" logos_shown "$1"; }
+# Which window Qt takes for the one with the keyboard, by the program's last word on it.
+active_is() { [[ $(sed -n 's/^active //p' "$out" | tail -n 1) == "$1" ]]; }
+# A click, once weston has handed it to a client.
+click() {
+  mark_proto
+  xdotool mousemove --sync "$1" "$2" click 1
+  await_proto 'ev wl_pointer@[0-9]+\.button\([0-9]+, [0-9]+, 272, 0\)' "send the click"
 }
-click() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.5; }
+keys() { xdotool key --delay 50 "$@"; }
+typed() { xdotool type --delay 50 "$@"; }
+# menu KEY: the menu's access key with Alt, held until weston shows the menu. weston 10 takes the
+# serial of the last key event it has sent, a press or a release, for the only one that a menu
+# may be opened with (libweston/input.c, notify_key; libweston-desktop/seat.c), while Qt opens
+# it with the serial of the key press that asked for it: when weston has sent the key's release
+# before the program's request comes, as it does whenever the program is slower than the hand,
+# weston refuses the menu. A person holds the keys that long; the server repeats none of them.
+popup_accepted() {
+  tail -n +$((proto_seen + 1)) "$tmp/proto" | awk '
+    match($0, /xdg_popup@[0-9]+\.grab/) { id = substr($0, RSTART + 10, RLENGTH - 15); done = 0 }
+    id != "" && index($0, "xdg_popup@" id ".popup_done") { done = 1 }
+    id != "" && index($0, "xdg_popup@" id ".configure") && !done { ok = 1 }
+    END { exit !ok }'
+}
+menu() {
+  mark_proto
+  xdotool keydown alt keydown "$1"
+  await "weston to show the menu of Alt+$1" popup_accepted || fail "weston did not show the menu of Alt+$1"
+  xdotool keyup "$1" keyup alt
+}
 # About's client area, where its logo $1 $2 is.
 about_area() { "$xshot" "$output" save $(($1 - aboutLogoX)) $(($2 - aboutLogoY)) 361 288 "$3"; }
 
@@ -76,24 +134,13 @@ find_main() {
   read -r x y <<<"$shown"
   mainX=$((x - mainLogoX)) mainY=$((y - mainLogoY))
   click $((mainX + 600)) $((mainY + 400)) # on the diagram, which takes no focus
+  await "the main window to have the keyboard" active_is fMain || { tail -n 5 "$out"; cat "$tmp/err"; exit 1; }
 }
 find_main
 
-# Alt+$1, then $2, until the rest holds. On a loaded machine the menu may open after its item's
-# key has gone by (the field with the keyboard rejects the letter), so the keys are given again.
-by_menu() {
-  local menu=$1 item=$2; shift 2
-  for _ in 1 2 3; do
-    xdotool key "alt+$menu"; sleep 0.5; xdotool key "$item"
-    "$@" && return 0
-    xdotool key Escape; sleep 0.5
-  done
-  return 1
-}
-open_about() { by_menu h a await_logos 2; }
-# File, Exit, and the program's status in $status.
-exit_by_menu() { by_menu f x wait_exit "$pid" 10; }
-if open_about; then pass "Alt+H, A shows About"; else fail "About did not appear: $shown"; exit 1; fi
+menu h; keys a
+if await_line "shown dlgAbout" && await_logos 2; then pass "Alt+H, A shows About"; else fail "About did not appear: $shown"; exit 1; fi
+await "About to have the keyboard" active_is dlgAbout || fail "About did not get the keyboard"
 read -r x y < <(grep -v "^$((mainX + mainLogoX)) $((mainY + mainLogoY))$" <<<"$shown")
 aboutX=$((x - aboutLogoX)) aboutY=$((y - aboutLogoY))
 about_area $x $y "$tmp/about0.png"
@@ -104,12 +151,12 @@ for spot in "20 650" "880 650" "20 20" "880 20"; do
   ((cx < aboutX - 5 || cx > aboutX + 366 || cy < aboutY - 35 || cy > aboutY + 293)) && break
 done
 click $cx $cy
-about_area $x $y "$tmp/about1.png"
 shot clicked
-cmp -s "$tmp/about0.png" "$tmp/about1.png" && pass "About stays above the main window clicked" \
-  || fail "clicking the main window hid About"
+about_above_main && pass "About stays above the main window clicked" \
+  || fail "clicking the main window put it above About: $(toplevels | tr '\n' ,)"
 
-# The main window dragged by its title bar over About.
+# The main window dragged by its title bar over About, once Qt's title bar has asked weston to
+# move it.
 # Within the output, which is 1280 x 1000 with a panel of 32 at the top, so that the logo shows.
 toX=$((aboutX - 200)) toY=$((aboutY - 100))
 ((toX < 10)) && toX=10
@@ -117,55 +164,58 @@ toX=$((aboutX - 200)) toY=$((aboutY - 100))
 ((toY < 70)) && toY=70
 ((toY > 320)) && toY=320
 ((toX == mainX && toY == mainY)) && toX=$((toX + 8))
-xdotool mousemove --sync $((mainX + 450)) $((mainY - 15)); sleep 0.2
-xdotool mousedown 1; sleep 0.3
+xdotool mousemove --sync $((mainX + 450)) $((mainY - 15))
+mark_proto
+xdotool mousedown 1
+await_proto 'rq xdg_toplevel@[0-9]+\.move\(' "be asked to move the main window"
 for i in $(seq 10); do
-  xdotool mousemove $((mainX + 450 + (toX - mainX) * i / 10)) $((mainY - 15 + (toY - mainY) * i / 10)); sleep 0.05
+  xdotool mousemove --sync $((mainX + 450 + (toX - mainX) * i / 10)) $((mainY - 15 + (toY - mainY) * i / 10))
 done
-sleep 0.2; xdotool mouseup 1; sleep 0.5
+xdotool mouseup 1
 shot dragged
-shown=$(logos)
-if grep -q "^$((toX + mainLogoX)) $((toY + mainLogoY))$" <<<"$shown"; then
+moved() { logos_shown 2 && grep -q "^$((toX + mainLogoX)) $((toY + mainLogoY))$" <<<"$shown"; }
+if await "the main window at $toX $toY" moved; then
   pass "the main window moves by its title bar"
 else
   fail "the main window did not move to $toX $toY: $shown"
 fi
+about_above_main && pass "About stays above the main window dragged over it" \
+  || fail "the main window dragged over About hid it: $(toplevels | tr '\n' ,)"
 about_area $x $y "$tmp/about2.png"
-cmp -s "$tmp/about0.png" "$tmp/about2.png" && pass "About stays above the main window dragged over it" \
-  || fail "the main window dragged over About hid it"
+cmp -s "$tmp/about0.png" "$tmp/about2.png" && pass "About is drawn whole above the main window" \
+  || fail "About is not drawn whole above the main window"
 mainX=$toX mainY=$toY
 
 # Qt's title bar on Wayland has a minimise box on every window. About minimised comes back.
 click $((aboutX - 3 + 367 - 72 + 9)) $((aboutY - 30 + 6 + 9))
-sleep 0.5
+await_proto 'rq xdg_toplevel@[0-9]+\.set_minimized\(' "be asked to minimise About" \
+  || fail "the minimise box did not minimise About"
 shot minimised
-if await_logos 2; then pass "About minimised comes back"; else fail "About minimised stays away: $shown"; fi
+if await_line "shown dlgAbout" && await_logos 2; then pass "About minimised comes back"; else fail "About minimised stays away: $shown"; fi
 read -r x y < <(grep -v "^$((mainX + mainLogoX)) $((mainY + mainLogoY))$" <<<"$shown")
 click $((x - aboutLogoX + 181)) $((y - aboutLogoY + 252)) # its Ok button
-if await_logos 1; then pass "Ok closes About"; else fail "About did not close: $shown"; fi
+if await_line "hidden dlgAbout" && await_logos 1; then pass "Ok closes About"; else fail "About did not close: $shown"; fi
+await "the main window to have the keyboard again" active_is fMain || fail "the main window did not get the keyboard back"
 
-# The edit, from the keyboard: the focus is back in Entry, where it was.
-click $((mainX + 600)) $((mainY + 400))
-xdotool key --delay 60 Home shift+End
-xdotool type --delay 60 30
-xdotool key --delay 60 Tab
-xdotool type --delay 60 45
-xdotool key --delay 60 Tab
-xdotool type --delay 60 250
-xdotool key --delay 60 Tab Tab
-xdotool type --delay 60 110
-xdotool key --delay 60 Tab
-# The menus: Help, About from the keyboard once more, closed with Enter; then File, Exit.
-if open_about; then pass "the menus open About again"; else fail "About did not open again: $shown"; fi
-sleep 0.3; xdotool key Return
-if await_logos 1; then pass "Enter closes About"; else fail "Enter did not close About: $shown"; fi
-sleep 0.5
-click $((mainX + 600)) $((mainY + 400)) # weston gives the closed About's keyboard focus to no one
-shot before-exit
-exit_by_menu
+# The edit, from the keyboard, the focus back in Entry, where it was: Help, About opened in the
+# middle of it and closed with Enter, the next digits typed right after, and at the end About
+# once more, closed with Enter and File, Exit given at once.
+keys Home shift+End
+typed 30
+keys Tab
+typed 45
+keys Tab; menu h; keys a Return
+typed 250
+keys Tab Tab
+typed 110
+keys Tab; menu h; keys a Return; menu f; keys x
+for round in first second; do
+  await_line "shown dlgAbout" && await_line "hidden dlgAbout" \
+    && pass "Alt+H, A opens About and Enter closes it, the $round time" || fail "About did not open and close the $round time"
+done
+wait_exit "$pid"
 [[ $status == 0 ]] && pass "File, Exit ends the program with 0" || fail "exit status $status"
 
-value() { sed -n "s/^$1=//p" "$out"; }
 expect() { [[ $(value "$1") == "$2" ]] && pass "$1 is $2" || fail "$1 is '$(value "$1")', not $2"; }
 # expect_results ENTRY EXIT TENSION WEIGHT: the seven results as the rules give them:
 # h = cos E + cos X, v = sin X - sin E, H = tension h, V = tension v + weight,
@@ -196,59 +246,91 @@ if ((failures)); then echo "the program's own messages:"; cat "$tmp/err"; fi
 
 # The error box, minimised through Qt's title bar, comes back too. It is found by the program's
 # icon in its title bar, which the main window's title bar shows at its left end.
-start_probe
+start_weston_probe
 find_main
 iconX=$((mainX + 5)) iconY=$((mainY - 26))
-xdotool key --delay 60 Tab Tab
+keys Tab Tab
 xdotool type --delay 5 "$(printf '9%.0s' $(seq 400))" # beyond the largest double
-xdotool key Tab
+keys Tab
 box_icon() { "$xshot" "$output" same $iconX $iconY 22 22 | grep -v "^$iconX $iconY$" | head -n 1; }
-for _ in $(seq 50); do read -r bx by < <(box_icon) && break; sleep 0.1; done
-shot error-box
-if [[ -n ${bx:-} ]]; then
+box_shown() { read -r bx by < <(box_icon); }
+if await_line "shown errorBox" && await "the error box's icon" box_shown; then
+  shot error-box
   pass "the error box shows"
   right=$("$xshot" "$output" edge $((bx + 30)) $((by - 2)))
   click $((right - 63)) $((by + 11)) # its minimise box
-  sleep 0.5
-  unset bx by
-  for _ in $(seq 50); do read -r bx by < <(box_icon) && break; sleep 0.1; done
+  await_proto 'rq xdg_toplevel@[0-9]+\.set_minimized\(' "be asked to minimise the error box" \
+    || fail "the minimise box did not minimise the error box"
+  if await_line "shown errorBox" && await "the error box's icon" box_shown; then
+    pass "the minimised error box comes back"
+  else
+    fail "the minimised error box stays away"
+  fi
   shot error-box-minimised
-  [[ -n ${bx:-} ]] && pass "the minimised error box comes back" || fail "the minimised error box stays away"
-  xdotool key Return
-  sleep 0.5
-  box_icon | grep -q . && fail "Enter did not close the error box" || pass "Enter closes the error box"
+  await "the error box to have the keyboard" active_is errorBox || fail "the error box came back without the keyboard"
+  keys Return
+  await_line "hidden errorBox" && await "the error box's icon to go" eval '! box_shown' \
+    && pass "Enter closes the error box" || fail "Enter did not close the error box"
 else
   fail "the error box did not show"
 fi
-click $((mainX + 600)) $((mainY + 400))
-exit_by_menu
+await "the main window to have the keyboard again" active_is fMain || fail "the main window did not get the keyboard back"
+menu f; keys x
+wait_exit "$pid"
 [[ $status == 0 ]] && pass "after the error box File, Exit ends the program with 0" || fail "exit status $status"
 stop_weston
 
 # weston's on-screen keyboard, an input method that shows what is typed as pre-edit text first
-# and commits it when the field is left; a click in the field gives up what it composes. Its keys stand at fixed places at the bottom of the
-# output: in its first layout a at 370 874 and n at 730 924, ?123 at 310 975; in the layout of
-# digits 2 at 370 825, 5 at 550 825, 7 at 670 825 and the key that takes back a character at
-# 940 825.
+# and commits it when the field is left; a click in the field gives up what it composes. Its keys
+# stand at fixed places at the bottom of the output: in its first layout, which it shows for each
+# field anew, a at 370 874 and n at 730 924, ?123 at 310 975; in the layout of digits 2 at
+# 370 825, 5 at 550 825, 7 at 670 825 and the key that takes back a character at 940 825. A key
+# of it is clicked once it has slid into its place, and each click is followed by what it
+# composes.
 start_weston "$tmp/keyboard.ini"
-start_probe
+start_weston_probe
 find_main
-osk() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.4; }
-xdotool key --delay 60 Tab Tab; sleep 1 # Tension, its 100 selected
-osk 370 874; osk 730 924           # "an" composed, which the filter will not take
+# The keyboard shows for a field once the field has told weston its text and asked for it, and
+# takes clicks once it has slid up into its place, centred at the bottom of the output.
+keyboard_in_place() {
+  scene | grep -A 1 'input panel' | grep -q 'position: (280, 800) -> (1000, 1000)'
+}
+keyboard_for() {
+  await_proto "rq zwp_text_input_v1@[0-9]+\\.set_surrounding_text\\(\"$1\"" "be told the field's text $1" \
+    && await_proto 'rq zwp_text_input_v1@[0-9]+\.show_input_panel\(' "be asked for the keyboard" \
+    && await "the on-screen keyboard in its place" keyboard_in_place
+}
+osk() {
+  xdotool mousemove --sync "$1" "$2" click 1
+  [[ -z ${3+set} ]] || await_line "preedit \"$3\""
+}
+mark_proto
+keys Tab Tab                       # Tension, its 100 selected
+await_line "focus eTension" && keyboard_for 100
+osk 370 874 a; osk 730 924 an      # "an" composed, which the filter will not take
 shot preedit
-xdotool key Tab                    # committed, rejected: Tension keeps its 100
-xdotool key shift+Tab; sleep 1     # back in Tension, its 100 selected again; the keyboard shows
-osk 310 975; osk 370 825; osk 550 825 # "25" composed
-xdotool key Tab                    # committed, taken: 25 replaces the 100
-xdotool key Tab; sleep 1           # Weight, its 100 selected
-osk 670 825; osk 940 825           # "7" composed and taken back: the composition is given up
-osk 310 975; osk 670 825          # "7" composed over the selected 100 (the keyboard went back to letters)
-click $((mainX + 158)) $((mainY + 264)) # at Weight's right end (it spans 120-161 of the window): the "7" is given up
-osk 370 825                        # "2" composed anew, not "72"
-xdotool key Tab                    # committed after the caret: 1002
+keys Tab                           # committed, rejected: Tension keeps its 100
+await_line 'commit "an"' && await_line "focus cbUnitTen"
+mark_proto
+keys shift+Tab                     # back in Tension, its 100 selected again; the keyboard shows
+await_line "focus eTension" && keyboard_for 100
+osk 310 975; osk 370 825 2; osk 550 825 25 # "25" composed
+keys Tab                           # committed, taken: 25 replaces the 100
+await_line 'commit "25"' && await_line "focus cbUnitTen"
+mark_proto
+keys Tab                           # Weight, its 100 selected
+await_line "focus eWeight" && keyboard_for 100
+osk 310 975; osk 670 825 7; osk 940 825 '' # "7" composed and taken back: the composition is given up
+osk 670 825 7                      # "7" composed over the selected 100
+mark_proto
+xdotool mousemove --sync $((mainX + 158)) $((mainY + 264)) click 1 # at Weight's right end (it spans 120-161 of the window)
+await_proto 'rq zwp_text_input_v1@[0-9]+\.reset\(' "be told that the field gives up the composition"
+osk 370 825 2                      # "2" composed anew, not "72"
+keys Tab                           # committed after the caret: 1002
+await_line 'commit "2"'
 shot committed
-exit_by_menu
+menu f; keys x
+wait_exit "$pid"
 [[ $status == 0 ]] && pass "with the on-screen keyboard File, Exit ends the program with 0" || fail "exit status $status"
 expect eTension 25
 expect eWeight 1002
