@@ -1,8 +1,8 @@
 #include "platform/typeahead.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -11,28 +11,25 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <deque>
-#include <vector>
+#include <utility>
 
 namespace {
 
 using SystemEvent = QWindowSystemInterfacePrivate::WindowSystemEvent;
 using SystemKeyEvent = QWindowSystemInterfacePrivate::KeyEvent;
 
-bool menuOpen()
-{
-    return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr;
-}
-
-// A key press as the window system reported it, until Qt delivers it.
+// A key press as the window system reported it, until it reaches its window.
 struct Press
 {
+    quint64 number;
     int key;
     quint32 scanCode;
     quint32 nativeModifiers;
-    bool menuOpen; // whether a menu was open when it was pressed
-    QPointer<QObject> focus; // what had the keyboard then
+    bool shortcutPending; // whether its access key is yet to be looked up
 };
 
 class TypeAhead final : public QObject, public QWindowSystemEventHandler
@@ -46,15 +43,48 @@ public:
 private:
     QWindow *windowFor(QWindow *window) const;
     void watch(QWindow *window);
+    bool takenAsShortcut(QWindow *window, const QKeyEvent *key);
 
-    // Pressed, not yet delivered, oldest first; a shortcut takes its press for good, so a press
-    // that is delivered makes every older one void.
+    // Pressed, not yet delivered, oldest first; one that never reaches a window makes no
+    // difference, since a press that does makes every older one void.
     std::deque<Press> m_presses;
-    // Releases of keys whose presses went to another receiver than the window's, by scan code.
-    std::vector<std::pair<quint32, QPointer<QObject>>> m_pressedElsewhere;
+    quint64 m_pressed = 0; // presses so far
+    quint64 m_arriving = 0; // the press that the window system is handing over now, if any
+    bool m_lookingUp = false;
 };
 
 TypeAhead *typeAhead = nullptr;
+
+// On X11 a menu takes the keyboard while it is open, and Qt destroys its window as soon as it
+// closes: a key that the X server gave that window before it knew drops out of Qt before it is a
+// key at all. It is given to a window that Qt knows, and so, as any other, to the one it is for.
+class ClosedMenuKeys final : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto *event = static_cast<xcb_generic_event_t *>(message);
+        const auto kind = event->response_type & 0x7F;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+            return false;
+        auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
+        QWindow *known = nullptr;
+        for (QWindow *window : QGuiApplication::allWindows()) {
+            if (!window->handle())
+                continue; // no window of its own yet
+            if (window->winId() == key->event)
+                return false;
+            if (!known && window->isVisible() && window->type() != Qt::Popup)
+                known = window;
+        }
+        if (known)
+            key->event = xcb_window_t(known->winId());
+        return false;
+    }
+};
+ClosedMenuKeys *closedMenuKeys = nullptr;
 
 // The window a key that the window system gave `window` is for.
 QWindow *TypeAhead::windowFor(QWindow *window) const
@@ -78,15 +108,15 @@ void TypeAhead::watch(QWindow *window)
 {
     // Installed again each time, which Qt takes as once.
     window->installEventFilter(this);
-    if (QWidget *popup = QApplication::activePopupWidget(); popup && popup->windowHandle())
-        popup->windowHandle()->installEventFilter(this);
 }
 
-// Qt takes `window` for the one with the keyboard now; the window system says so only later, and
-// until then the window's access keys would not act.
+// A key for `window` while Qt still takes a closed window for the one with the keyboard: Qt takes
+// `window` for it now. The window system says so only later, and until then the window's access
+// keys would not act. (A menu that closes gives the keyboard back by itself.)
 void takeKeyboard(QWindow *window)
 {
-    if (window == QGuiApplication::modalWindow() || window == QGuiApplication::focusWindow())
+    const QWindow *focus = QGuiApplication::focusWindow();
+    if (focus == window || (focus && (focus->isVisible() || focus->type() == Qt::Popup)))
         return;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
     QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::SynchronousDelivery>(
@@ -97,40 +127,71 @@ void takeKeyboard(QWindow *window)
 #endif
 }
 
-bool TypeAhead::sendEvent(SystemEvent *event)
+bool TypeAhead::takenAsShortcut(QWindow *window, const QKeyEvent *key)
 {
-    if (event->type == QWindowSystemInterfacePrivate::Key) {
-        auto *key = static_cast<SystemKeyEvent *>(event);
-        if (QWindow *window = key->window) {
-            QWindow *to = windowFor(window);
-            if (to != window) {
-                key->window = to;
-                takeKeyboard(to);
-            }
-            watch(to);
-            if (key->keyType == QEvent::KeyPress) {
-                m_presses.push_back({key->key, key->nativeScanCode, key->nativeModifiers,
-                                     menuOpen(), QGuiApplication::focusObject()});
-                if (m_presses.size() > 64)
-                    m_presses.pop_front();
-            }
-        }
-    }
-    return QWindowSystemEventHandler::sendEvent(event);
+    m_lookingUp = true;
+    const bool taken = QWindowSystemInterface::handleShortcutEvent(
+        // The modifiers as the window system gave them: QKeyEvent reports a modifier key's own
+        // as changed already.
+        window, key->timestamp(), key->key(), key->QInputEvent::modifiers(), key->nativeScanCode(),
+        key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(),
+        key->count());
+    m_lookingUp = false;
+    return taken;
 }
 
-// Sees each key when Qt delivers it to a window: at once, or after the screen-reader bridge has
-// held it back.
+bool TypeAhead::sendEvent(SystemEvent *event)
+{
+    if (event->type != QWindowSystemInterfacePrivate::Key)
+        return QWindowSystemEventHandler::sendEvent(event);
+    auto *key = static_cast<SystemKeyEvent *>(event);
+    QWindow *window = key->window;
+    if (!window)
+        return QWindowSystemEventHandler::sendEvent(event);
+    QWindow *to = windowFor(window);
+    key->window = to;
+    takeKeyboard(to);
+    watch(to);
+    if (key->keyType != QEvent::KeyPress)
+        return QWindowSystemEventHandler::sendEvent(event);
+    m_presses.push_back({++m_pressed, key->key, key->nativeScanCode, key->nativeModifiers, false});
+    if (m_presses.size() > 64)
+        m_presses.pop_front();
+    const quint64 outer = std::exchange(m_arriving, m_pressed);
+    const bool sent = QWindowSystemEventHandler::sendEvent(event);
+    m_arriving = outer;
+    return sent;
+}
+
+// Sees each key when it reaches its window: at once, or after the screen-reader bridge has held
+// it back.
 bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
 {
+    auto *window = qobject_cast<QWindow *>(watched);
+    if (!window)
+        return false;
+    // Qt looks up access keys when the window system hands a key over, and its screen-reader
+    // bridge then holds the key back until the reader has had it, so an access key would act
+    // before the keys typed ahead of it. It is looked up when the key reaches its window.
+    if (event->type() == QEvent::ShortcutOverride && m_arriving && !m_lookingUp) {
+        const auto arriving
+            = std::find_if(m_presses.begin(), m_presses.end(),
+                           [this](const Press &p) { return p.number == m_arriving; });
+        if (arriving != m_presses.end()) {
+            arriving->shortcutPending = true;
+            event->accept();
+            return true;
+        }
+    }
     const bool press = event->type() == QEvent::KeyPress;
     if (!press && event->type() != QEvent::KeyRelease)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
 
-    // Pressed before a menu opened, for what had the keyboard then: an Alt that came with the
-    // menu's access key would close the menu.
-    QPointer<QObject> elsewhere;
+    // Held back while a modal window opened or closed: for the window that has the keyboard now.
+    QWindow *to = event->spontaneous() ? window : windowFor(window);
+    watch(to);
+    takeKeyboard(to);
     if (press) {
         const auto pressed
             = std::find_if(m_presses.begin(), m_presses.end(), [key](const Press &p) {
@@ -138,43 +199,14 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
                       && p.nativeModifiers == key->nativeModifiers();
               });
         if (pressed != m_presses.end()) {
-            if (!pressed->menuOpen && menuOpen() && pressed->focus) {
-                elsewhere = pressed->focus;
-                m_pressedElsewhere.emplace_back(key->nativeScanCode(), elsewhere);
-            }
+            const bool lookUp = pressed->shortcutPending;
             m_presses.erase(m_presses.begin(), pressed + 1);
-        }
-    } else {
-        const auto pressed
-            = std::find_if(m_pressedElsewhere.begin(), m_pressedElsewhere.end(),
-                           [key](const auto &p) { return p.first == key->nativeScanCode(); });
-        if (pressed != m_pressedElsewhere.end()) {
-            elsewhere = pressed->second;
-            m_pressedElsewhere.erase(pressed);
+            if (lookUp && takenAsShortcut(to, key))
+                return true;
         }
     }
-    if (elsewhere) {
-        QCoreApplication::sendEvent(elsewhere, key);
-        return true;
-    }
-
-    // Held back while a modal window opened or closed: for the window that has the keyboard now.
-    auto *window = qobject_cast<QWindow *>(watched);
-    if (event->spontaneous() || !window)
-        return false;
-    QWindow *to = windowFor(window);
     if (to == window)
         return false;
-    watch(to);
-    if (to != QGuiApplication::modalWindow()) {
-        takeKeyboard(to);
-        if (press
-            && QWindowSystemInterface::handleShortcutEvent(
-                to, key->timestamp(), key->key(), key->modifiers(), key->nativeScanCode(),
-                key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(),
-                key->count()))
-            return true;
-    }
     QCoreApplication::sendEvent(to, key);
     return true;
 }
@@ -187,6 +219,8 @@ void installTypeAhead()
         return;
     typeAhead = new TypeAhead;
     QWindowSystemInterfacePrivate::installWindowSystemEventHandler(typeAhead);
+    closedMenuKeys = new ClosedMenuKeys;
+    QCoreApplication::instance()->installNativeEventFilter(closedMenuKeys);
 }
 
 void removeTypeAhead()
@@ -195,6 +229,8 @@ void removeTypeAhead()
         return;
     delete typeAhead; // which removes it
     typeAhead = nullptr;
+    delete closedMenuKeys; // which removes it
+    closedMenuKeys = nullptr;
 }
 
 void keysGoBackTo(QWidget *window)

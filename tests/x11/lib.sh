@@ -107,7 +107,7 @@ main_window() {
 seen=0
 line_after() {
   local n
-  n=$(tail -n +$((seen + 1)) "$out" 2>/dev/null | grep -n -m 1 -x -E "$1" | cut -d: -f1)
+  n=$(tail -n +$((seen + 1)) "$out" 2>/dev/null | grep -a -n -m 1 -x -E "$1" | cut -d: -f1)
   [[ -n $n ]] && seen=$((seen + n))
 }
 await_line() { await "the program to say '$1'" line_after "$1"; }

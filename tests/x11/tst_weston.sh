@@ -48,6 +48,8 @@ start_weston() {
     && await "weston's desktop shell" shell_shown || { echo "weston did not start"; cat "$tmp/weston.log"; exit 1; }
   output=$(output_window)
   WAYLAND_DISPLAY=$socket weston-debug proto >"$tmp/proto" 2>/dev/null & pids+=($!)
+  # Its first line is its own last request once it is subscribed.
+  await "weston's protocol stream" test -s "$tmp/proto" || exit 1
   proto_seen=0
   # weston learns where the pointer is only as it moves into its window or within it; until
   # then it takes the pointer for being at its top left corner, where a click starts a terminal.

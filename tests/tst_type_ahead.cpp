@@ -1,0 +1,155 @@
+// Keys typed ahead of the windows: handed over by the window system all at once, each to the
+// window that had the keyboard when it was typed, before the program has moved the keyboard on,
+// and once more held back as a screen reader's bridge holds them. Each must still do its work.
+#include "windows.h"
+
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <qpa/qwindowsysteminterface.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Stroke
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+Stroke typed(char c)
+{
+    return {Qt::Key(QChar::fromLatin1(c).toUpper().unicode()), Qt::NoModifier,
+            QString(QChar::fromLatin1(c))};
+}
+
+// Alt held while the key goes down and up, as a keyboard reports it.
+QList<Stroke> withAlt(char c)
+{
+    return {{Qt::Key_Alt, Qt::NoModifier, {}},
+            {Qt::Key(QChar::fromLatin1(c).toUpper().unicode()), Qt::AltModifier,
+             QString(QChar::fromLatin1(c))}};
+}
+
+// Hands the keys over as the window system does, queued, all to `window`; nothing is delivered
+// before the program next looks at its events.
+void handOver(QWindow *window, const QList<QList<Stroke>> &keys)
+{
+    using Delivery = QWindowSystemInterface::AsynchronousDelivery;
+    for (const QList<Stroke> &chord : keys) {
+        for (const Stroke &down : chord)
+            QWindowSystemInterface::handleKeyEvent<Delivery>(window, QEvent::KeyPress, down.key,
+                                                             down.modifiers, down.text);
+        for (auto up = chord.rbegin(); up != chord.rend(); ++up)
+            QWindowSystemInterface::handleKeyEvent<Delivery>(
+                window, QEvent::KeyRelease, up->key,
+                up->key == Qt::Key_Alt ? Qt::AltModifier : up->modifiers, up->text);
+    }
+}
+
+// What Qt's bridge to a screen reader does with every key: it takes it from the window it was
+// meant for and posts it there again once the reader has had it, here after every key the
+// window system had queued.
+class ReaderBridge final : public QObject
+{
+public:
+    bool eventFilter(QObject *target, QEvent *event) override
+    {
+        if (!event->spontaneous() || !qobject_cast<QWindow *>(target)
+            || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        QCoreApplication::postEvent(target, new QKeyEvent(key->type(), key->key(), key->modifiers(),
+                                                          key->nativeScanCode(),
+                                                          key->nativeVirtualKey(),
+                                                          key->nativeModifiers(), key->text(),
+                                                          key->isAutoRepeat(), key->count()));
+        return true;
+    }
+};
+
+// The windows shown and hidden, in turn.
+class WindowLog final : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->isWindow() && qobject_cast<TForm *>(widget)
+            && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            log << (event->type() == QEvent::Show ? u"shown "_s : u"hidden "_s)
+                    + widget->objectName();
+        return false;
+    }
+    QStringList log;
+};
+
+} // namespace
+
+class tst_TypeAhead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keysTypedAhead_data();
+    void keysTypedAhead();
+};
+
+void tst_TypeAhead::keysTypedAhead_data()
+{
+    QTest::addColumn<bool>("heldByReader");
+    QTest::newRow("as the window system hands them over") << false;
+    QTest::newRow("held back as a screen reader's bridge holds them") << true;
+}
+
+// In Entry, its 0 selected: 1 and 2, Help, About closed with Enter and 3 right after; Help,
+// Terms closed with Enter; Tab on to the unit box after Web Tension, where Help, Angle
+// explanation opens and Enter closes it. All of it meant for the main window, where the keyboard
+// was when it began.
+void tst_TypeAhead::keysTypedAhead()
+{
+    QFETCH(bool, heldByReader);
+    WindowSet windows;
+    QVERIFY(WindowSet::showMainWindow());
+    WindowLog shown;
+    for (QWidget *window : {static_cast<QWidget *>(dlgAbout), static_cast<QWidget *>(dlgTerms),
+                            static_cast<QWidget *>(dlgAngExp)})
+        window->installEventFilter(&shown);
+    ReaderBridge bridge;
+    if (heldByReader)
+        qApp->installEventFilter(&bridge);
+
+    // A Help window that a lost key left open is closed after a while, so that the run fails
+    // where it would otherwise wait for good.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, this, [] {
+        if (auto *open = qobject_cast<TForm *>(QApplication::activeModalWidget()))
+            open->endModal(TForm::mrCancel);
+    });
+    connect(qApp, &QGuiApplication::focusObjectChanged, &stuck, [&stuck] {
+        if (QApplication::activeModalWidget())
+            stuck.start(10000);
+    });
+
+    const Stroke enter{Qt::Key_Return, Qt::NoModifier, u"\r"_s};
+    const Stroke tab{Qt::Key_Tab, Qt::NoModifier, u"\t"_s};
+    handOver(fMain->windowHandle(),
+             {{typed('1')}, {typed('2')}, withAlt('h'), {typed('a')}, {enter}, {typed('3')},
+              withAlt('h'), {typed('t')}, {enter}, {tab}, {tab}, {tab}, withAlt('h'), {typed('e')},
+              {enter}});
+    const QStringList all{u"shown dlgAbout"_s, u"hidden dlgAbout"_s, u"shown dlgTerms"_s,
+                          u"hidden dlgTerms"_s, u"shown dlgAngExp"_s, u"hidden dlgAngExp"_s};
+    QTRY_COMPARE(shown.log, all);
+    QTRY_COMPARE(QApplication::focusWidget(), ui(fMain).cbUnitTen);
+    QCOMPARE(ui(fMain).eEntry->text(), u"123"_s);
+    QCOMPARE(ui(fMain).sbEntry->value(), 303);
+}
+
+QTEST_MAIN(tst_TypeAhead)
+#include "tst_type_ahead.moc"
