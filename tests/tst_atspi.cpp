@@ -43,6 +43,14 @@ QDBusArgument &operator<<(QDBusArgument &argument, const Reference &reference)
     return argument;
 }
 
+// The longest that one wait may take, in milliseconds: the waits end as soon as what they wait
+// for is there, and only a stuck run waits this long.
+int waitLimit()
+{
+    const int seconds = qEnvironmentVariableIntValue("WTC_WAIT_LIMIT");
+    return (seconds > 0 ? seconds : 120) * 1000;
+}
+
 // The states a reader reads, by their number in AT-SPI's state set.
 enum AtspiState : unsigned { Editable = 7, Focusable = 11, Showing = 25, ReadOnly = 43 };
 
@@ -111,7 +119,7 @@ QDBusMessage tst_Atspi::call(const Reference &on, const QString &interface, cons
     QDBusMessage message
         = QDBusMessage::createMethodCall(on.service, on.path.path(), interface, method);
     message.setArguments(arguments);
-    return bus.call(message, QDBus::Block, 5000);
+    return bus.call(message, QDBus::Block, waitLimit());
 }
 
 QVariant tst_Atspi::property(const Reference &on, const QString &interface,
@@ -188,7 +196,7 @@ void tst_Atspi::initTestCase()
         u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.freedesktop.DBus.Properties"_s, u"Set"_s);
     enable.setArguments(
         {u"org.a11y.Status"_s, u"ScreenReaderEnabled"_s, QVariant::fromValue(QDBusVariant(true))});
-    const QDBusMessage enabled = session.call(enable, QDBus::Block, 10000);
+    const QDBusMessage enabled = session.call(enable, QDBus::Block, waitLimit());
     QVERIFY2(enabled.type() == QDBusMessage::ReplyMessage, qPrintable(enabled.errorMessage()));
     const QDBusReply<QString> address = session.call(QDBusMessage::createMethodCall(
         u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s, u"GetAddress"_s));
@@ -209,8 +217,8 @@ void tst_Atspi::initTestCase()
                              QDBusObjectPath(u"/org/a11y/atspi/accessible/root"_s)};
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 30000 && !named(u"Calibration factor"_s, u"text"_s)) {
-        QTest::qWait(200);
+    while (waited.elapsed() < waitLimit() && !named(u"Calibration factor"_s, u"text"_s)) {
+        QTest::qWait(200); // how often to look again
         nodes.clear();
         for (const Reference &application : children(registry))
             readTree(application, 0);
@@ -223,7 +231,7 @@ void tst_Atspi::initTestCase()
 void tst_Atspi::cleanupTestCase()
 {
     program.terminate();
-    program.waitForFinished(5000);
+    program.waitForFinished(waitLimit());
 }
 
 void tst_Atspi::unitBoxesAreNamedByTheirRows_data()
@@ -428,8 +436,8 @@ void tst_Atspi::helpWindowsAreDialogs()
     const Node *dialog = nullptr;
     QElapsedTimer waited;
     waited.start();
-    while (!dialog && waited.elapsed() < 10000) {
-        QTest::qWait(200);
+    while (!dialog && waited.elapsed() < waitLimit()) {
+        QTest::qWait(200); // how often to look again
         nodes.clear();
         for (const Reference &application : children(registry))
             readTree(application, 0);
@@ -487,7 +495,7 @@ void tst_Atspi::helpWindowsAreDialogs()
         node.states = stateOf(shown);
         return node.has(Showing);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(!showing(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!showing(), waitLimit());
 }
 
 int main(int argc, char **argv)

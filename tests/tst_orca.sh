@@ -9,14 +9,11 @@ program=$1
 here=$(dirname "$0")
 . "$here/x11/lib.sh"
 start_x
-openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
+start_openbox
 
 export HOME=$tmp/home
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-export XDG_RUNTIME_DIR=$tmp/runtime
-mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 # Speech goes to the dummy module, which makes no sound; Orca logs each utterance all the same.
 cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'CONF'
 AddModule "dummy" "sd_dummy" ""

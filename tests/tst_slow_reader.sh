@@ -7,14 +7,11 @@
 # a reader that answers within the 100 ms that the bridge waits, once with one that does not,
 # when the bridge lets all the keys it holds go at once. On an Xvfb server and a private D-Bus
 # session with its accessibility bus. Usage: tst_slow_reader.sh PROBE READER
-if [[ -z ${WTC_IN_SESSION:-} ]]; then
-  # The session's services get no display, so that none outlives the X server.
-  WTC_IN_SESSION=1 exec dbus-run-session -- "$0" "$@"
-fi
 probe=$1
 reader=$2
 . "$(dirname "$0")/x11/lib.sh"
 start_x
+start_session_bus
 # The screen reader is on for the session, as a desktop has it, so the bridge comes up with the
 # program.
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \

@@ -64,11 +64,11 @@ public:
             || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
-        QCoreApplication::postEvent(target, new QKeyEvent(key->type(), key->key(), key->modifiers(),
-                                                          key->nativeScanCode(),
-                                                          key->nativeVirtualKey(),
-                                                          key->nativeModifiers(), key->text(),
-                                                          key->isAutoRepeat(), key->count()));
+        QCoreApplication::postEvent(target,
+                                    new QKeyEvent(key->type(), key->key(), key->modifiers(),
+                                                  key->nativeScanCode(), key->nativeVirtualKey(),
+                                                  key->nativeModifiers(), key->text(),
+                                                  key->isAutoRepeat(), key->count()));
         return true;
     }
 };
@@ -140,10 +140,22 @@ void tst_TypeAhead::keysTypedAhead()
     const Stroke enter{Qt::Key_Return, Qt::NoModifier, u"\r"_s};
     const Stroke tab{Qt::Key_Tab, Qt::NoModifier, u"\t"_s};
     handOver(fMain->windowHandle(),
-             {{typed('1')}, {typed('2')}, withAlt('h'), {typed('a')}, {enter}, {typed('3')},
-              withAlt('h'), {typed('t')}, {enter}, {tab}, {tab}, {tab}, withAlt('h'), {typed('e')},
+             {{typed('1')},
+              {typed('2')},
+              withAlt('h'),
+              {typed('a')},
+              {enter},
+              {typed('3')},
+              withAlt('h'),
+              {typed('t')},
+              {enter},
+              {tab},
+              {tab},
+              {tab},
+              withAlt('h'),
+              {typed('e')},
               {enter}});
-    const QStringList all{u"shown dlgAbout"_s, u"hidden dlgAbout"_s, u"shown dlgTerms"_s,
+    const QStringList all{u"shown dlgAbout"_s,  u"hidden dlgAbout"_s, u"shown dlgTerms"_s,
                           u"hidden dlgTerms"_s, u"shown dlgAngExp"_s, u"hidden dlgAngExp"_s};
     QTRY_COMPARE(shown.log, all);
     QTRY_COMPARE(QApplication::focusWidget(), ui(fMain).cbUnitTen);

@@ -164,11 +164,19 @@ def log_length():
     return len(whole_log())
 
 
+# The longest that any one wait may take: it ends as soon as what it waits for is said, and
+# only a stuck run waits this long.
+LIMIT = float(os.environ.get("WTC_WAIT_LIMIT", "120"))
+
+# Orca says nothing when it has said all it will of an event, so a step's speech is taken as
+# over once Orca has been silent for SETTLE seconds after the words the step waits for.
+SETTLE = 1.0
+
 # Where the log stood when the last step's speech had settled, and when Orca last spoke then.
 calm = {"mark": None, "since": 0.0}
 
 
-def quiet(settle=1.0, limit=10):
+def quiet(settle=SETTLE, limit=LIMIT):
     """Waits until Orca has said nothing new for a while, so that no step hears the last one.
     A step whose speech settled, with nothing said since, has waited for that already."""
     start = time.monotonic()
@@ -178,37 +186,40 @@ def quiet(settle=1.0, limit=10):
     calm["mark"] = None
     count = len(utterances_since(0)[0])
     while time.monotonic() - start < limit and time.monotonic() - since < settle:
-        time.sleep(0.2)
+        time.sleep(0.1)  # how often to look again
         now = len(utterances_since(0)[0])
         if now != count:
             count, since = now, time.monotonic()
 
 
-def say(*keys, until=None, settle=1.0, limit=15):
-    """Sends the keys and gathers what Orca says: until it has said the text `until`, or has
-    been quiet for a while, and a little longer for what follows."""
+def say(*keys, until=None, settle=SETTLE, limit=LIMIT):
+    """Sends the keys, each once, and gathers what Orca says: until it has said the text
+    `until` (or anything at all), and then until it has been silent for a while."""
     quiet()
     mark = log_length()
     for key in keys:
         subprocess.run(["xdotool", "key", "--delay", "80", key], check=True)
-        time.sleep(0.15)
+        time.sleep(0.15)  # a person's pace between two keys
     return gather(mark, until, settle, limit)
 
 
-def gather(mark, until=None, settle=1.0, limit=15):
+def gather(mark, until=None, settle=SETTLE, limit=LIMIT):
     start = time.monotonic()
     seen, since = [], time.monotonic()
-    done = until is None
+    done = False
     while time.monotonic() - start < limit:
-        time.sleep(0.2)
+        time.sleep(0.1)  # how often to look again
         now, _ = utterances_since(mark)
         if len(now) != len(seen):
             seen, since = now, time.monotonic()
-        if not done and until in " ".join(now):
+        if not done and now and (until is None or until in " ".join(now)):
             done, since = True, time.monotonic()
-        if done and seen and time.monotonic() - since > settle:
+        if done and time.monotonic() - since > settle:
             calm.update(mark=log_length(), since=since)
             break
+    else:
+        print("  (waited %d s in vain for Orca to say %s; it said: %s)"
+              % (limit, repr(until) if until else "anything", " | ".join(seen)), flush=True)
     return seen
 
 
@@ -248,7 +259,7 @@ def showing(name, role):
     return bool(found) and found.getState().contains(pyatspi.STATE_SHOWING)
 
 
-def click(name, role, until=None, right_end=False, limit=15):
+def click(name, role, until=None, right_end=False, limit=LIMIT):
     target = accessible(name, role)
     if not target:
         return None
@@ -259,7 +270,21 @@ def click(name, role, until=None, right_end=False, limit=15):
     quiet()
     mark = log_length()
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
-    return gather(mark, until or name, limit=limit)
+    if until is None:
+        # A click that only moves the focus. Orca may say nothing of it: when the caret's move
+        # in the field reaches it before the focus event, it takes the field as focused already.
+        # Over once Orca has taken up the focus event; then its speech, if any, settles.
+        event = "Dequeued object:state-changed:focused [%s | %s] (1," % (role, name)
+        start = time.monotonic()
+        while event not in whole_log()[mark:]:
+            if time.monotonic() - start > limit:
+                print("  (waited %d s in vain for Orca to take up the focus on %s)"
+                      % (limit, name), flush=True)
+                break
+            time.sleep(0.1)  # how often to look again
+        quiet()
+        return []
+    return gather(mark, until, limit=limit)
 
 
 def read_line_by_line(title, lines):
@@ -267,7 +292,7 @@ def read_line_by_line(title, lines):
     as a line of its own."""
     heard_lines = []
     for _ in range(30):
-        spoken = say("KP_Home", settle=0.8, limit=5)
+        spoken = say("KP_Home")
         line = " ".join(" ".join(spoken).split())
         heard_lines.append(line)
         if line.startswith(" ".join(lines[0].split())) or (
@@ -317,18 +342,20 @@ def main():
     orca = subprocess.Popen(["orca", "--debug-file=" + os.ttyname(log_slave)],
                             stdout=open(os.path.join(work, "orca.out"), "w"),
                             stderr=subprocess.STDOUT)
-    # On a loaded machine Orca takes its time to start its speech.
-    deadline = time.monotonic() + 180
-    while time.monotonic() < deadline and not utterances_since(0)[0] and orca.poll() is None:
-        time.sleep(0.3)
-    if not utterances_since(0)[0]:
-        print("FAIL: Orca said nothing at start-up; the end of its log and output:")
+    # Orca has started once it has spoken and says that its start is complete, just before it
+    # runs its event loop. On a loaded machine that takes its time.
+    started = "ORCA: Startup complete notification made"
+    deadline = time.monotonic() + LIMIT
+    while time.monotonic() < deadline and orca.poll() is None and not (
+            utterances_since(0)[0] and started in whole_log()):
+        time.sleep(0.1)  # how often to look again
+    if not utterances_since(0)[0] or started not in whole_log():
+        print("FAIL: Orca did not start; the end of its log and output:")
         print("\n".join(whole_log().splitlines()[-30:]))
         orca.kill()
         with open(os.path.join(work, "orca.out"), errors="replace") as out:
             print(out.read()[-3000:])
         return 1
-    time.sleep(2)
 
     mark = log_length()
     app = subprocess.Popen([program], stdout=open(os.path.join(work, "program.out"), "w"),
@@ -346,7 +373,7 @@ def main():
 
 
 def walk(mark):
-    start = gather(mark, "Entry", settle=2, limit=40)
+    start = gather(mark, "Entry", settle=2)
     report("start-up", start)
     shown = {"0", "90", "100"} | set(results(0, 90, 100, 100).values())
     check(heard(start, "Morvaten Web Tension Calculator"), "start-up names the window")
@@ -400,7 +427,7 @@ def walk(mark):
     spoken = say("Tab", until="Web tension unit")
     report("Tab to Web tension unit", spoken)
     check(heard(spoken, "Web tension unit", UNIT), "Tab to Web tension unit reads N")
-    spoken = say("alt+Down", until="list")
+    spoken = say("alt+Down", until=UNIT)
     report("Web tension unit opened", spoken)
     check(heard(spoken, UNIT), "the opened unit list names its item N")
     say("Escape")
@@ -425,23 +452,13 @@ def walk(mark):
     for keys, title, lines in [(("alt+h", "e"), "Angle Entry", angle_lines),
                                (("alt+h", "a"), "About", None),
                                (("alt+h", "t"), "Terms", terms_lines)]:
-        # The menu opens once the main window has the keyboard again; a press that comes before
-        # that reaches nothing, and is made again. On a heavily loaded machine the menu has also
-        # been gone by the time its item's key came, which the field then rejected: when no
-        # such window shows at all, the menu and the key are given again.
-        spoken, opened = [], log_length()
-        for _ in range(5):
-            menu = say(keys[0], until="Angle explanation", limit=6)
-            if not heard(menu, "Angle explanation"):
-                say("Escape")
-                continue
-            # Orca 43 says "Ok push button", Orca 48 "Ok button".
-            opened = log_length()
-            spoken = say(keys[1], until="Ok ", settle=1.5, limit=30)
-            if heard(spoken, title) or showing(title, "dialog"):
-                break
-            print("  NOTE: no %s window after %s: %s | %s; both again"
-                  % (title, "+".join(keys), " | ".join(menu), " | ".join(spoken)), flush=True)
+        # The menu's access key and then its item's, each once: the menu says its first item,
+        # and the window its button (Orca 43 says "Ok push button", Orca 48 "Ok button").
+        menu = say(keys[0], until="Angle explanation")
+        report("Help menu opened", menu)
+        check(heard(menu, "Angle explanation"), "%s opens the Help menu" % keys[0])
+        opened = log_length()
+        spoken = say(keys[1], until="Ok ", settle=1.5)
         report(title + " opened", spoken)
         joined = " ".join(" ".join(spoken).split())
         check(heard(spoken, title), "%s says its title" % title)
@@ -449,7 +466,7 @@ def walk(mark):
         if not on_ok and focus_taken_silently(opened):
             # Orca's own race, after the program's focus event for Ok came as it should: the
             # reader's question for where the focus is, Where Am I, must then say Ok.
-            where = say("KP_Enter", until="Ok", limit=8)
+            where = say("KP_Enter", until="Ok")
             report(title + ", where am I", where)
             on_ok = heard(where, "Ok")
         check(on_ok, "%s has the focus on Ok" % title)
@@ -475,7 +492,7 @@ def walk(mark):
     # says the bar's new angle, once, as the bar reads in flat review.
     click("Entry", "text")
     for angle in ("31", "32", "33"):
-        spoken = click("Entry angle", "scroll bar", until="degrees", right_end=True, limit=6)
+        spoken = click("Entry angle", "scroll bar", until="degrees", right_end=True)
         report("a click on the entry bar's right arrow", spoken)
         shown.add(angle)
         said = [u for u in spoken or [] if "Entry angle, " in u]
@@ -492,10 +509,10 @@ def walk(mark):
           "the clicks leave the focus in the entry angle's field")
 
     # With a result field focused, the click says the angle, not the field's new number.
-    click("Total", "text", after["Total"])
+    click("Total", "text")
     after = results(34, 90, 100, 100)
     shown |= {"34"} | set(after.values())
-    spoken = click("Entry angle", "scroll bar", until="degrees", right_end=True, limit=6)
+    spoken = click("Entry angle", "scroll bar", until="degrees", right_end=True)
     report("a click on the entry bar with Total focused", spoken)
     said = [u for u in spoken or [] if "Entry angle, " in u]
     check(len(said) == 1 and heard(said, "Entry angle, 34 degrees"),
@@ -508,7 +525,7 @@ def walk(mark):
     click("Entry", "text")
     spoken = say("KP_Home", until="degrees")
     report("flat review on the entry bar", spoken)
-    spoken = say("KP_Divide", until="Entry angle, ", limit=8)
+    spoken = say("KP_Divide", until="Entry angle, ")
     report("flat review's click on the entry bar", spoken)
     field = accessible("Entry", "text").queryText()
     now = field.getText(0, field.characterCount)
@@ -523,7 +540,7 @@ def walk(mark):
 
     # A rejected key is not announced: nothing is said but Orca's own echo of the key.
     click("Weight", "text")
-    spoken = say("x", settle=2)
+    spoken = say("x", until="x", settle=2)
     report("x typed in the weight", spoken)
     check(all(s.strip().lower() in ("x", "") for s in spoken),
           "a rejected key is heard only as Orca's echo of it")
@@ -536,7 +553,7 @@ def walk(mark):
     field.queryEditableText().setTextContents(huge)
     print("  the megabyte set in %.1f s" % (time.monotonic() - started), flush=True)
     started = time.monotonic()
-    spoken = say("Tab", until="OK", settle=2, limit=120)
+    spoken = say("Tab", until="OK", settle=2)
     took = time.monotonic() - started
     report("a megabyte left in the weight (%.1f s)" % took,
            [u if len(u) < 200 else u[:60] + "...(%d characters)" % len(u) for u in spoken])
@@ -548,7 +565,7 @@ def walk(mark):
               for u in spoken),
           "the megabyte's box says the message's start, an ellipsis and its end: ..." + ending)
     check(heard(spoken, "OK"), "the megabyte's box reaches its OK button")
-    spoken = say("Return", until="Weight unit", limit=60)
+    spoken = say("Return", until="Weight unit")
     report("the megabyte's box closed", spoken)
     check(heard(spoken, "Weight unit"), "the megabyte's box closes and the focus goes on")
 

@@ -14,6 +14,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A runtime directory of the test's own: the accessibility bus and weston put their sockets in
+# it under fixed names, which tests running side by side must not share.
+mkdir -m 0700 "$tmp/runtime"
+export XDG_RUNTIME_DIR=$tmp/runtime
+
 # The longest that any one wait may take. A sanitized program that starts beside a dozen other
 # tests on two loaded processors takes its time; a wait that passes ends as soon as it can.
 limit=${WTC_WAIT_LIMIT:-120}
@@ -49,6 +54,16 @@ start_x() {
   read_display xvfb "$tmp/xvfb.log"
   export QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY
+}
+
+# A D-Bus session of the test's own, for its accessibility bus. Its services get no display, so
+# that none outlives the X server.
+start_session_bus() {
+  mkfifo "$tmp/bus"
+  env -u DISPLAY dbus-daemon --session --nofork --nopidfile --print-address=9 9>"$tmp/bus" &
+  pids+=($!)
+  read -r -t "$limit" DBUS_SESSION_BUS_ADDRESS <"$tmp/bus" || { echo "no D-Bus session"; exit 1; }
+  export DBUS_SESSION_BUS_ADDRESS
 }
 
 # openbox, once it manages windows: it runs its --startup command when it has started.

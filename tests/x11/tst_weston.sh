@@ -16,8 +16,6 @@ xshot=$3
 . "$(dirname "$0")/lib.sh"
 start_x
 xset r off # see menu()
-mkdir -m 0700 "$tmp/runtime"
-export XDG_RUNTIME_DIR=$tmp/runtime
 westons=0
 
 # weston 10 (Debian 12) names the back end by its module and has --use-pixman; later ones name

@@ -7,8 +7,6 @@
 # Usage: weston-focus-after-close.sh
 . "$(dirname "$0")/lib.sh"
 start_x
-mkdir -m 0700 "$tmp/runtime"
-export XDG_RUNTIME_DIR=$tmp/runtime
 major=$(weston --version 2>/dev/null | sed -n 's/^weston \([0-9]*\).*/\1/p')
 if [[ ${major:-0} -ge 12 ]]; then options=(--backend=x11 --renderer=pixman); else options=(--backend=x11-backend.so --use-pixman); fi
 entered() { (($(grep -c 'ev wl_keyboard@[0-9]*\.enter' "$tmp/proto") >= $1)); }
