@@ -5,9 +5,10 @@
 # closed from the keyboard in the middle of an edit. The keys come at a typist's pace, some 50 ms
 # apart, and no key waits for the program: each one must still do its work. Only what the fields'
 # filters take may arrive, and no edit may end before its field is left.
-# Usage: tst_real_keys.sh PROBE XCLOSE
+# Usage: tst_real_keys.sh PROBE XCLOSE XGRABBED
 probe=$1
 xclose=$2
+xgrabbed=$3
 . "$(dirname "$0")/lib.sh"
 start_x
 out=$tmp/out
@@ -64,6 +65,32 @@ await_line "shown dlgAbout" && await_line "hidden dlgAbout" \
 await_line "shown dlgTerms" && await_line "hidden dlgTerms" \
   && pass "Alt+H, T right after shows Terms and Enter closes it" || fail "Terms did not show and close"
 
+# The program too busy to read the keys as they come (stopped here, as a loaded machine may stop
+# it for a moment): the X server keeps each key for the window that had the keyboard when it was
+# typed, and the program must still give it to the window it is for. With About open, Enter
+# closes it, and Alt+H and E, kept for the window just closed, open the explanation window.
+keys alt+h a
+await_line "active dlgAbout" || fail "About did not take the keyboard"
+kill -STOP $pid
+keys Return alt+h e
+kill -CONT $pid
+await_line "hidden dlgAbout" && await_line "shown dlgAngExp" \
+  && pass "Alt+H, E typed while About closes open the explanation window" \
+  || fail "Alt+H, E typed while About closed did not open the explanation window"
+await_line "active dlgAngExp" && keys Return && await_line "hidden dlgAngExp" \
+  || fail "the explanation window did not close"
+# With the Help menu open and holding the keyboard, A opens About from it, and the Enter kept
+# for the menu's window, which is gone by the time its turn comes, closes About.
+keys alt+h
+await_line "shown menu Help" && await "the menu to take the keyboard" "$xgrabbed" \
+  || fail "the Help menu did not open"
+kill -STOP $pid
+keys a Return
+kill -CONT $pid
+await_line "shown dlgAbout" && await_line "hidden dlgAbout" \
+  && pass "an Enter typed into a closing menu closes the window its item opened" \
+  || fail "an Enter typed into a closing menu did not close About"
+
 "$xclose" "$win"
 wait_exit $pid
 [[ $status == 0 ]] && pass "the program ended with 0" || fail "exit status $status"
@@ -88,5 +115,5 @@ expect eCalFac 0.78
 [[ $(value diagram) == same ]] && pass "the window shows the roller for its angles" || fail "the diagram on the screen differs from a fresh drawing"
 if ((failures)); then echo "the program's own messages:"; cat "$tmp/err"; fi
 
-echo "$(( 17 - failures )) passed, $failures failed"
+echo "$(( 19 - failures )) passed, $failures failed"
 [[ $failures == 0 ]]
