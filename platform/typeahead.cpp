@@ -191,6 +191,7 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
     // Held back while a modal window opened or closed: for the window that has the keyboard now.
     QWindow *to = event->spontaneous() ? window : windowFor(window);
     watch(to);
+    takeKeyboard(to); // the window it came for may have closed while the bridge held it
     if (press) {
         const auto pressed
             = std::find_if(m_presses.begin(), m_presses.end(), [key](const Press &p) {

@@ -38,6 +38,7 @@ for delay in 0.06 0.15; do
   [[ $status == 0 ]] && pass "File, Exit ends the program with 0" || fail "exit status $status"
   expect eEntry 123
   expect sbEntry 303
+  if ((failures)); then echo "the program's own messages:"; cat "$tmp/err"; fi
   kill $listener 2>/dev/null
   wait $listener 2>/dev/null
 done

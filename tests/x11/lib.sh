@@ -10,7 +10,8 @@ cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
-  rm -rf "$tmp"
+  # WTC_KEEP_TMP=1 keeps the logs and pictures of a run, to look into one that failed.
+  [[ -n ${WTC_KEEP_TMP:-} ]] && echo "kept: $tmp" || rm -rf "$tmp"
 }
 trap cleanup EXIT
 

@@ -62,8 +62,14 @@ spy_state() {
   pids+=($!)
   await "xprop to spy on the window's state" grep -q 'window state' "$tmp/states-$1"
 }
-# Whether window $1 was minimised and then shown again.
-came_back() { awk '/window state: Iconic/ { i = 1 } i && /window state: Normal/ { back = 1 } END { exit !back }' "$tmp/states-$1"; }
+# Whether window $1 was minimised and then shown again: Iconic and then Normal, or, since xprop
+# reads the state only when it hears of a change and so may read Normal for both changes, two
+# changes after the first state, ending in Normal.
+came_back() {
+  awk '/window state:/ { n++; last = $NF } /window state: Iconic/ { i = 1 }
+       i && /window state: Normal/ { back = 1 }
+       END { exit !(back || (n >= 3 && last == "Normal")) }' "$tmp/states-$1"
+}
 focus_is() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
 spy_state "$about"
 xdotool windowminimize "$about"
