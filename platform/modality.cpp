@@ -4,6 +4,7 @@
 #include "platform/typeahead.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -11,11 +12,19 @@
 
 namespace {
 QPointer<QWidget> theMainWindow;
+// The widget that had the focus before a menu bar took it for its menu.
+QPointer<QWidget> beforeMenuBar;
 } // namespace
 
 void setMainWindow(QWidget *window)
 {
     theMainWindow = window;
+    if (window) {
+        QObject::connect(qApp, &QApplication::focusChanged, window, [](QWidget *old, QWidget *now) {
+            if (old && qobject_cast<QMenuBar *>(now) && !qobject_cast<QMenuBar *>(old))
+                beforeMenuBar = old;
+        });
+    }
 }
 
 QWidget *windowToReturnTo()
@@ -29,6 +38,12 @@ FocusToReturnTo::FocusToReturnTo(QWidget *window)
     : m_window(window)
     , m_focused(window ? window->focusWidget() : nullptr)
 {
+    // A menu bar holds the focus only while its menu is used, and may still hold it when the
+    // menu's command opens a window (keys held back by a screen reader's bridge bring that
+    // about); the focus goes back where it was before.
+    if (qobject_cast<QMenuBar *>(m_focused.data()) && beforeMenuBar
+        && beforeMenuBar->window() == window)
+        m_focused = beforeMenuBar;
 }
 
 void FocusToReturnTo::giveBack() const

@@ -277,10 +277,17 @@ void tst_HelpWindows::eachWindowThroughItsMenuItem_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("closeKey");
-    QTest::newRow("About with Enter") << u"miAbout"_s << u"dlgAbout"_s << int(Qt::Key_Return);
-    QTest::newRow("Terms with Space") << u"Discalimer1"_s << u"dlgTerms"_s << int(Qt::Key_Space);
+    // The menu bar keeps the focus it takes for its menu while the item's command runs, when
+    // the keys came through a screen reader's bridge.
+    QTest::addColumn<bool>("menuBarFocused");
+    QTest::newRow("About with Enter")
+        << u"miAbout"_s << u"dlgAbout"_s << int(Qt::Key_Return) << false;
+    QTest::newRow("Terms with Space")
+        << u"Discalimer1"_s << u"dlgTerms"_s << int(Qt::Key_Space) << false;
     QTest::newRow("Angle explanation with Enter")
-        << u"miAngExp"_s << u"dlgAngExp"_s << int(Qt::Key_Return);
+        << u"miAngExp"_s << u"dlgAngExp"_s << int(Qt::Key_Return) << false;
+    QTest::newRow("About with Enter, opened while the menu bar has the focus")
+        << u"miAbout"_s << u"dlgAbout"_s << int(Qt::Key_Return) << true;
 }
 
 void tst_HelpWindows::eachWindowThroughItsMenuItem()
@@ -288,7 +295,10 @@ void tst_HelpWindows::eachWindowThroughItsMenuItem()
     QFETCH(QString, item);
     QFETCH(QString, window);
     QFETCH(int, closeKey);
+    QFETCH(bool, menuBarFocused);
     ui(fMain).eWeight->setFocus(Qt::TabFocusReason);
+    if (menuBarFocused)
+        ui(fMain).MainMenu1->setFocus(Qt::MenuBarFocusReason);
     auto *action = fMain->findChild<QAction *>(item);
     QWidget *dialog = nullptr;
     QWidget *focused = nullptr;

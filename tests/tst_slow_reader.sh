@@ -41,6 +41,8 @@ for delay in 0.06 0.15; do
   if ((failures)); then echo "the program's own messages:"; cat "$tmp/err"; fi
   kill $listener 2>/dev/null
   wait $listener 2>/dev/null
+  mv "$out" "$tmp/out-$delay"
+  mv "$tmp/err" "$tmp/err-$delay"
 done
 
 echo "$failures failed"
