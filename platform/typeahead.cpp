@@ -112,11 +112,12 @@ void TypeAhead::watch(QWindow *window)
 
 // A key for `window` while Qt still takes a closed window for the one with the keyboard: Qt takes
 // `window` for it now. The window system says so only later, and until then the window's access
-// keys would not act. (A menu that closes gives the keyboard back by itself.)
+// keys would not act. A closed menu counts as well: the word that it had the keyboard may come
+// after it has closed.
 void takeKeyboard(QWindow *window)
 {
     const QWindow *focus = QGuiApplication::focusWindow();
-    if (focus == window || (focus && (focus->isVisible() || focus->type() == Qt::Popup)))
+    if (focus == window || (focus && focus->isVisible()))
         return;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
     QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::SynchronousDelivery>(

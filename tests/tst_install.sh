@@ -114,7 +114,7 @@ if [[ -f $deb ]]; then
     check "the package depends on $d" "[[ '$depends' == *$d* ]]"
   done
   # Built against Qt's own window-system events, it needs the Qt release it was built with.
-  abi=$(dpkg-query -W -f '${Provides}\n' 'libqt6core6*' 2>/dev/null | grep -o 'qt6-base-abi (= [^)]*)' | head -n 1)
+  abi=$(dpkg-query -W -f '${Provides}\n' 'libqt6core6*' 2>/dev/null | grep -o -E 'qt6-base(-private)?-abi \(= [^)]*\)' | head -n 1)
   check "the package needs the Qt it was built with, $abi" "[[ -n '$abi' && '$depends' == *'$abi'* ]]"
   check "the package has an extended description" "[[ \$(dpkg-deb -f '$deb' Description | wc -l) -gt 3 ]]"
 fi

@@ -4,6 +4,7 @@
 #include "windows.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -98,6 +99,7 @@ class tst_TypeAhead : public QObject
 private slots:
     void keysTypedAhead_data();
     void keysTypedAhead();
+    void accessKeyAfterAMenuTakenAsActiveOnceClosed();
 };
 
 void tst_TypeAhead::keysTypedAhead_data()
@@ -161,6 +163,29 @@ void tst_TypeAhead::keysTypedAhead()
     QTRY_COMPARE(QApplication::focusWidget(), ui(fMain).cbUnitTen);
     QCOMPARE(ui(fMain).eEntry->text(), u"123"_s);
     QCOMPARE(ui(fMain).sbEntry->value(), 303);
+}
+
+// The window system's word that a menu has the keyboard may come after the menu has closed, and
+// Qt then takes the closed menu for the active window. An access key typed next is for the main
+// window all the same.
+void tst_TypeAhead::accessKeyAfterAMenuTakenAsActiveOnceClosed()
+{
+    WindowSet windows;
+    QVERIFY(WindowSet::showMainWindow());
+    QMenu *file = ui(fMain).File1;
+    QMenu *help = ui(fMain).Help1;
+    QVERIFY(file && help);
+    file->popup(fMain->mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(file->isVisible() && file->windowHandle());
+    file->hide();
+    QTRY_VERIFY(!file->isVisible());
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+        file->windowHandle(), Qt::ActiveWindowFocusReason);
+    QCOMPARE(QGuiApplication::focusWindow(), file->windowHandle());
+
+    handOver(fMain->windowHandle(), {withAlt('h')});
+    QTRY_VERIFY(help->isVisible());
+    help->hide();
 }
 
 QTEST_MAIN(tst_TypeAhead)

@@ -274,9 +274,12 @@ def click(name, role, until=None, right_end=False, limit=LIMIT):
         # A click that only moves the focus. Orca may say nothing of it: when the caret's move
         # in the field reaches it before the focus event, it takes the field as focused already.
         # Over once Orca has taken up the focus event; then its speech, if any, settles.
-        event = "Dequeued object:state-changed:focused [%s | %s] (1," % (role, name)
+        # Orca 43 logs the event as "[text | Entry] (1,", Orca 48 as "for [text: 'Entry'] in
+        # webtension (Qt 6.8.2) (1,".
+        event = re.compile(r"Dequeued object:state-changed:focused (for )?\[%s( \| |: ')%s'?\]"
+                           r"( in [^\n]*?)? \(1," % (re.escape(role), re.escape(name)))
         start = time.monotonic()
-        while event not in whole_log()[mark:]:
+        while not event.search(whole_log()[mark:]):
             if time.monotonic() - start > limit:
                 print("  (waited %d s in vain for Orca to take up the focus on %s)"
                       % (limit, name), flush=True)
@@ -342,14 +345,13 @@ def main():
     orca = subprocess.Popen(["orca", "--debug-file=" + os.ttyname(log_slave)],
                             stdout=open(os.path.join(work, "orca.out"), "w"),
                             stderr=subprocess.STDOUT)
-    # Orca has started once it has spoken and says that its start is complete, just before it
-    # runs its event loop. On a loaded machine that takes its time.
-    started = "ORCA: Startup complete notification made"
+    # Orca has started once it says so ("Screen reader on."), the last of its start: its
+    # listeners are in place by then, and what comes before its event loop runs waits on its bus.
+    # On a loaded machine that takes its time.
     deadline = time.monotonic() + LIMIT
-    while time.monotonic() < deadline and orca.poll() is None and not (
-            utterances_since(0)[0] and started in whole_log()):
+    while time.monotonic() < deadline and orca.poll() is None and not utterances_since(0)[0]:
         time.sleep(0.1)  # how often to look again
-    if not utterances_since(0)[0] or started not in whole_log():
+    if not utterances_since(0)[0]:
         print("FAIL: Orca did not start; the end of its log and output:")
         print("\n".join(whole_log().splitlines()[-30:]))
         orca.kill()

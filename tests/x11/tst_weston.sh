@@ -51,9 +51,10 @@ start_weston() {
   proto_seen=0
   # weston learns where the pointer is only as it moves into its window or within it; until
   # then it takes the pointer for being at its top left corner, where a click starts a terminal.
-  # So the pointer goes out of the window, below it, and back in, onto the background.
+  # So the pointer goes out of the window, below it, and back in, onto the background. Any
+  # pointer that weston has sent since it started shows that it knows: on a loaded machine it
+  # may take both moves in one go, after its first line was counted.
   xdotool mousemove --sync 640 1010
-  mark_proto
   xdotool mousemove --sync 640 990
   await_proto 'ev wl_pointer@[0-9]+\.enter\(' "see the pointer come in" || exit 1
 }
