@@ -179,8 +179,13 @@ void tst_TypeAhead::accessKeyAfterAMenuTakenAsActiveOnceClosed()
     QTRY_VERIFY(file->isVisible() && file->windowHandle());
     file->hide();
     QTRY_VERIFY(!file->isVisible());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::SynchronousDelivery>(
+        file->windowHandle(), Qt::ActiveWindowFocusReason);
+#else
     QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
         file->windowHandle(), Qt::ActiveWindowFocusReason);
+#endif
     QCOMPARE(QGuiApplication::focusWindow(), file->windowHandle());
 
     handOver(fMain->windowHandle(), {withAlt('h')});
