@@ -11,7 +11,7 @@ delay = float(sys.argv[1])
 
 
 def key(event):
-    time.sleep(delay)
+    time.sleep(delay)  # the busy reader's own time over a key: what this reader stands for
     return False  # the key goes on to the program
 
 
