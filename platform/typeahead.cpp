@@ -99,6 +99,12 @@ QWindow *TypeAhead::windowFor(QWindow *window) const
     // Closed before the window system moved the keyboard on.
     if (QWindow *focus = QGuiApplication::focusWindow(); focus && focus->isVisible())
         return focus;
+    // Qt may take the closed window for the one with the keyboard still, as it does a menu
+    // whose word that it had the keyboard came after it closed: the keyboard goes back to the
+    // window that the closed one belonged to.
+    for (QWindow *owner = window->transientParent(); owner; owner = owner->transientParent())
+        if (owner->isVisible())
+            return owner;
     if (givenBack && givenBack->isVisible())
         return givenBack->windowHandle();
     return window;

@@ -26,10 +26,13 @@ for delay in 0.06 0.15; do
   await "the reader to listen" grep -qs listening "$tmp/reader" || { cat "$tmp/reader"; exit 1; }
   start_probe
   main_window $pid >/dev/null || { echo "the main window did not appear"; cat "$tmp/err"; exit 1; }
-  # Entry, its 0 selected: 12, Help, About closed with Enter, 3 right after, Help, Terms closed
-  # with Enter, then on to the unit box after Web Tension, where Help, Angle explanation opens
-  # and Enter closes it; File, Exit.
-  keys 1 2 alt+h a Return 3 alt+h t Return Tab Tab Tab alt+h e Return alt+f x
+  # Entry, its 0 selected: Help, once it shows, closed with Escape and the menu bar left with
+  # Escape, the keys right after typed while the menu still had the keyboard; 12, Help, About
+  # closed with Enter, 3 right after, Help, Terms closed with Enter, then on to the unit box
+  # after Web Tension, where Help, Angle explanation opens and Enter closes it; File, Exit.
+  keys alt+h
+  await_line "shown menu Help" || fail "Alt+H did not show the Help menu"
+  keys Escape Escape 1 2 alt+h a Return 3 alt+h t Return Tab Tab Tab alt+h e Return alt+f x
   for window in dlgAbout dlgTerms dlgAngExp; do
     await_line "shown $window" && await_line "hidden $window" \
       && pass "$window opens and closes in its turn" || fail "$window did not open and close in its turn"

@@ -4,6 +4,7 @@
 #include "windows.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -100,6 +101,8 @@ private slots:
     void keysTypedAhead_data();
     void keysTypedAhead();
     void accessKeyAfterAMenuTakenAsActiveOnceClosed();
+    void keysForAClosedMenuReachItsWindow_data();
+    void keysForAClosedMenuReachItsWindow();
 };
 
 void tst_TypeAhead::keysTypedAhead_data()
@@ -191,6 +194,44 @@ void tst_TypeAhead::accessKeyAfterAMenuTakenAsActiveOnceClosed()
     handOver(fMain->windowHandle(), {withAlt('h')});
     QTRY_VERIFY(help->isVisible());
     help->hide();
+}
+
+void tst_TypeAhead::keysForAClosedMenuReachItsWindow_data()
+{
+    keysTypedAhead_data();
+}
+
+// Help opened from Entry and closed with Escape twice: the digits typed right after went to the
+// menu while it still had the keyboard, and Qt takes the closed menu for the window with the
+// keyboard still. They are for Entry, where the keyboard goes back.
+void tst_TypeAhead::keysForAClosedMenuReachItsWindow()
+{
+    QFETCH(bool, heldByReader);
+    WindowSet windows;
+    QVERIFY(WindowSet::showMainWindow());
+    auto *entry = fMain->findChild<QLineEdit *>(u"eEntry"_s);
+    QMenu *help = ui(fMain).Help1;
+    QVERIFY(entry && help);
+    entry->setFocus();
+    entry->clear();
+    help->popup(fMain->mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(help->isVisible() && help->windowHandle());
+    help->hide();
+    QTRY_VERIFY(!help->isVisible());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::SynchronousDelivery>(
+        help->windowHandle(), Qt::ActiveWindowFocusReason);
+#else
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+        help->windowHandle(), Qt::ActiveWindowFocusReason);
+#endif
+    QCOMPARE(QGuiApplication::focusWindow(), help->windowHandle());
+    ReaderBridge bridge;
+    if (heldByReader)
+        qApp->installEventFilter(&bridge);
+
+    handOver(help->windowHandle(), {{typed('1')}, {typed('2')}, {typed('3')}});
+    QTRY_COMPARE(entry->text(), u"123"_s);
 }
 
 QTEST_MAIN(tst_TypeAhead)
