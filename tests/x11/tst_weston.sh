@@ -16,7 +16,7 @@ xshot=$3
 . "$(dirname "$0")/lib.sh"
 start_x
 xset r off # see menu()
-westons=0
+westons=0 probes=0
 
 # weston 10 (Debian 12) names the back end by its module and has --use-pixman; later ones name
 # it x11 and choose the renderer with --renderer.
@@ -39,24 +39,25 @@ shell_shown() { local s; s=$(scene); [[ $s == *"panel for output"* && $s == *"ba
 # request and event between it and its clients, as they happen, in $tmp/proto.
 start_weston() {
   socket=wl-wtc-$$-$((++westons))
+  xdotool mousemove --sync 640 1010 # below the output window, which is 1000 high
   weston "${options[@]}" --debug --config="$1" --idle-time=0 --socket="$socket" --width=1280 --height=1000 \
     >"$tmp/weston.log" 2>&1 & weston=$!; pids+=($weston)
   await "weston's socket" test -S "$XDG_RUNTIME_DIR/$socket" \
     && await "weston's output window" eval '[[ -n $(output_window) ]]' \
     && await "weston's desktop shell" shell_shown || { echo "weston did not start"; cat "$tmp/weston.log"; exit 1; }
   output=$(output_window)
+  [[ -e $tmp/proto ]] && mv "$tmp/proto" "$tmp/proto-$((westons - 1))" # kept for a look afterwards
   WAYLAND_DISPLAY=$socket weston-debug proto >"$tmp/proto" 2>/dev/null & pids+=($!)
   # Its first line is its own last request once it is subscribed.
   await "weston's protocol stream" test -s "$tmp/proto" || exit 1
-  proto_seen=0
-  # weston learns where the pointer is only as it moves into its window or within it; until
-  # then it takes the pointer for being at its top left corner, where a click starts a terminal.
-  # So the pointer goes out of the window, below it, and back in, onto the background. Any
-  # pointer that weston has sent since it started shows that it knows: on a loaded machine it
-  # may take both moves in one go, after its first line was counted.
-  xdotool mousemove --sync 640 1010
+  # weston's X11 back end learns where the pointer is as it comes into the output window, and
+  # from then on adds up how far it moves. Left inside while the window mapped, the pointer was
+  # lost to it: in some starts on a loaded machine no move reached a client for as long as a
+  # test would wait. So the pointer waits below the window (see above) and comes in now.
+  mark_proto
   xdotool mousemove --sync 640 990
-  await_proto 'ev wl_pointer@[0-9]+\.enter\(' "see the pointer come in" || exit 1
+  await_proto 'ev wl_pointer@[0-9]+\.(enter\([0-9]+, wl_surface@[0-9]+, |motion\([0-9]+, )640\.0+, 990\.0+\)' \
+    "see the pointer come in at 640 990 on its background" || exit 1
 }
 stop_weston() { kill $weston 2>/dev/null; wait $weston 2>/dev/null; }
 
@@ -86,6 +87,7 @@ kill $x11 2>/dev/null; wait $x11 2>/dev/null
 
 # The calculator on weston; where its logos are in its windows.
 start_weston_probe() {
+  [[ -e $tmp/out ]] && mv "$tmp/out" "$tmp/out-$((++probes))"
   start_probe WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
   read -r mainLogoX mainLogoY aboutLogoX aboutLogoY < <(sed -n 's/^logos=//p' "$out")
 }
