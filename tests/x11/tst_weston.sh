@@ -51,13 +51,21 @@ start_weston() {
   # Its first line is its own last request once it is subscribed.
   await "weston's protocol stream" test -s "$tmp/proto" || exit 1
   # weston's X11 back end learns where the pointer is as it comes into the output window, and
-  # from then on adds up how far it moves. Left inside while the window mapped, the pointer was
-  # lost to it: in some starts on a loaded machine no move reached a client for as long as a
-  # test would wait. So the pointer waits below the window (see above) and comes in now.
+  # from then on adds up how far it moves. A pointer inside the window as it maps never comes in,
+  # and weston counts its moves from the wrong place: every click then lands off its mark.
+  # (weston-pointer-at-start.sh shows it without the program.) So the pointer waits below the
+  # window (see above) and comes in now, once weston can be asked where it has it.
   mark_proto
   xdotool mousemove --sync 640 990
-  await_proto 'ev wl_pointer@[0-9]+\.(enter\([0-9]+, wl_surface@[0-9]+, |motion\([0-9]+, )640\.0+, 990\.0+\)' \
-    "see the pointer come in at 640 990 on its background" || exit 1
+  await "weston to have the pointer at 640 990" pointer_at 640 990 || exit 1
+}
+# Whether weston has the pointer at $1 $2: it tells the client below, or, since it may not yet
+# tell it right after it starts, its cursor stands there, up to its hot spot.
+pointer_at() {
+  proto_after "ev wl_pointer@[0-9]+\\.(enter\\([0-9]+, wl_surface@[0-9]+, |motion\\([0-9]+, )$1\\.0+, $2\\.0+\\)" && return
+  local x y
+  read -r x y < <(scene | grep -A 1 'wl_pointer-cursor' | sed -n 's/.*position: (\([0-9-]*\), \([0-9-]*\)) ->.*/\1 \2/p')
+  [[ -n $x ]] && ((x <= $1 && x > $1 - 32 && y <= $2 && y > $2 - 32))
 }
 stop_weston() { kill $weston 2>/dev/null; wait $weston 2>/dev/null; }
 
