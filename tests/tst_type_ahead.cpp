@@ -91,6 +91,26 @@ public:
     QStringList log;
 };
 
+// Opens `menu` and closes it, and then has Qt take it for the window with the keyboard, as it
+// does when the window system's word that the menu had the keyboard comes after it closed.
+bool closedYetTakenAsActive(QMenu *menu)
+{
+    menu->popup(fMain->mapToGlobal(QPoint(10, 10)));
+    if (!QTest::qWaitFor([menu] { return menu->isVisible() && menu->windowHandle(); }))
+        return false;
+    menu->hide();
+    if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }))
+        return false;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::SynchronousDelivery>(
+        menu->windowHandle(), Qt::ActiveWindowFocusReason);
+#else
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+        menu->windowHandle(), Qt::ActiveWindowFocusReason);
+#endif
+    return QGuiApplication::focusWindow() == menu->windowHandle();
+}
+
 } // namespace
 
 class tst_TypeAhead : public QObject
@@ -178,18 +198,7 @@ void tst_TypeAhead::accessKeyAfterAMenuTakenAsActiveOnceClosed()
     QMenu *file = ui(fMain).File1;
     QMenu *help = ui(fMain).Help1;
     QVERIFY(file && help);
-    file->popup(fMain->mapToGlobal(QPoint(10, 10)));
-    QTRY_VERIFY(file->isVisible() && file->windowHandle());
-    file->hide();
-    QTRY_VERIFY(!file->isVisible());
-#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
-    QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::SynchronousDelivery>(
-        file->windowHandle(), Qt::ActiveWindowFocusReason);
-#else
-    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
-        file->windowHandle(), Qt::ActiveWindowFocusReason);
-#endif
-    QCOMPARE(QGuiApplication::focusWindow(), file->windowHandle());
+    QVERIFY(closedYetTakenAsActive(file));
 
     handOver(fMain->windowHandle(), {withAlt('h')});
     QTRY_VERIFY(help->isVisible());
@@ -214,18 +223,7 @@ void tst_TypeAhead::keysForAClosedMenuReachItsWindow()
     QVERIFY(entry && help);
     entry->setFocus();
     entry->clear();
-    help->popup(fMain->mapToGlobal(QPoint(10, 10)));
-    QTRY_VERIFY(help->isVisible() && help->windowHandle());
-    help->hide();
-    QTRY_VERIFY(!help->isVisible());
-#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
-    QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::SynchronousDelivery>(
-        help->windowHandle(), Qt::ActiveWindowFocusReason);
-#else
-    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
-        help->windowHandle(), Qt::ActiveWindowFocusReason);
-#endif
-    QCOMPARE(QGuiApplication::focusWindow(), help->windowHandle());
+    QVERIFY(closedYetTakenAsActive(help));
     ReaderBridge bridge;
     if (heldByReader)
         qApp->installEventFilter(&bridge);
