@@ -109,11 +109,13 @@ public:
     }
 
     const QWidget *shownOn() const override { return widget(); }
-    // "Entry angle, 30 degrees", "Entry angle, 1 degree"
+    // "Entry angle, 30 degrees", "Entry angle, 1 degree", "Exit angle, minus 90 degrees": the
+    // sign as a word, which a reader says at every punctuation level.
     QString plainText() const override
     {
         const int value = shown(bar()->value());
-        QString said = text(QAccessible::Name) + u", "_s + QString::number(value);
+        QString said = text(QAccessible::Name) + u", "_s
+            + (value < 0 ? u"minus "_s + QString::number(-value) : QString::number(value));
         const QString unit
             = (value == 1 || value == -1) && !bar()->accessibleUnitSingular().isEmpty()
             ? bar()->accessibleUnitSingular()
@@ -126,15 +128,22 @@ public:
     QVariant currentValue() const override { return shown(bar()->value()); }
     void setCurrentValue(const QVariant &value) override
     {
-        bar()->setValue(value.toInt() + bar()->accessibleOffset());
+        bar()->setValue(sign() * value.toInt() + bar()->accessibleOffset());
     }
-    QVariant maximumValue() const override { return shown(bar()->maximum()); }
-    QVariant minimumValue() const override { return shown(bar()->minimum()); }
+    QVariant maximumValue() const override
+    {
+        return shown(bar()->accessibleNegated() ? bar()->minimum() : bar()->maximum());
+    }
+    QVariant minimumValue() const override
+    {
+        return shown(bar()->accessibleNegated() ? bar()->maximum() : bar()->minimum());
+    }
     QVariant minimumStepSize() const override { return bar()->singleStep(); }
 
 private:
     ScrollBar *bar() const { return static_cast<ScrollBar *>(widget()); }
-    int shown(int position) const { return position - bar()->accessibleOffset(); }
+    int sign() const { return bar()->accessibleNegated() ? -1 : 1; }
+    int shown(int position) const { return sign() * (position - bar()->accessibleOffset()); }
 };
 
 // The list of a drop-down list, once it opens, tells a reader which of its items has the focus,
@@ -173,9 +182,9 @@ private:
 };
 
 // A list to pick from, named by its accessible name, its value the item it shows. The item is
-// its description and its text too: AT-SPI carries no value for a list of texts, Orca leaves out
-// a description found in the name ("N" in "Web tension unit"), and where the list has no selection
-// interface for a reader to find the selected item (Qt 6.4), Orca reads the box's text.
+// its text too: AT-SPI carries no value for a list of texts, and where the list has no selection
+// interface for a reader to find the selected item (Qt 6.4), Orca reads the box's text. It is
+// not its description as well, which a reader says after the text: "N. N."
 class DropDownListAccessible final : public QAccessibleWidget, public PlainText
 {
 public:
@@ -201,8 +210,6 @@ public:
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Value)
-            return box()->currentText();
-        if (type == QAccessible::Description && box()->accessibleDescription().isEmpty())
             return box()->currentText();
         return QAccessibleWidget::text(type);
     }
@@ -780,9 +787,44 @@ namespace {
 QPointer<QObject> writtenField;
 QAccessible::UpdateHandler passOn = nullptr;
 
+// The control a reader was last told has the focus. While the focus moves from one field to
+// another, the field being left loses its selection and may be written (an angle normalised),
+// and the new one selects its text, all before the reader is told of the move: a reader that
+// hears them says "Text unselected." or "Selection deleted." of the field being left and the new
+// field's value before its name. Those changes are kept from it.
+QPointer<QObject> toldFocus;
+
+bool isTextChange(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved: return true;
+    default: return false;
+    }
+}
+
+// Whether a bar of the field's window is being moved: the field's new text is then what the
+// bar will say when the move ends, and heard once, from the bar.
+bool barMovesIn(const QWidget *window)
+{
+    const auto bars = window->findChildren<ScrollBar *>();
+    return std::any_of(bars.begin(), bars.end(),
+                       [](const ScrollBar *bar) { return bar->isMoving(); });
+}
+
 void passOnUpdate(QAccessibleEvent *event)
 {
+    if (event->type() == QAccessible::Focus)
+        toldFocus = event->object();
     const auto *field = qobject_cast<const QLineEdit *>(event->object());
+    if (field && isTextChange(event->type())) {
+        const bool focused = field == QApplication::focusWidget();
+        if ((field == toldFocus) != focused || (focused && barMovesIn(field->window())))
+            return;
+    }
     if (field && field->isReadOnly()) {
         switch (event->type()) {
         case QAccessible::TextUpdated:

@@ -23,8 +23,10 @@ enum class ScrollCode {
 //
 // A screen reader hears the position less the accessible offset: the value the bar stands for
 // where that is not its raw position, in the accessible unit, or in its singular form for 1 and
-// -1 ("1 degree", "2 degrees"). A move by the user is told to it once the move ends, as the bar
-// never has the focus whose changes a reader follows.
+// -1 ("1 degree", "2 degrees"), negated for a bar whose values are taken as negative (the exit
+// angle, a magnitude behind a fixed minus sign), a negative value with the word "minus". A move
+// by the user is told to it once the move ends, as the bar never has the focus whose changes a
+// reader follows.
 class ScrollBar : public QScrollBar
 {
     Q_OBJECT
@@ -32,6 +34,7 @@ class ScrollBar : public QScrollBar
     Q_PROPERTY(QString accessibleUnit READ accessibleUnit WRITE setAccessibleUnit)
     Q_PROPERTY(
         QString accessibleUnitSingular READ accessibleUnitSingular WRITE setAccessibleUnitSingular)
+    Q_PROPERTY(bool accessibleNegated READ accessibleNegated WRITE setAccessibleNegated)
 
 public:
     using ScrollHandler = std::function<void(ScrollCode code, int &position)>;
@@ -52,6 +55,10 @@ public:
     void setAccessibleUnit(const QString &unit) { m_accessibleUnit = unit; }
     QString accessibleUnitSingular() const { return m_accessibleUnitSingular; }
     void setAccessibleUnitSingular(const QString &unit) { m_accessibleUnitSingular = unit; }
+    bool accessibleNegated() const { return m_accessibleNegated; }
+    void setAccessibleNegated(bool negated) { m_accessibleNegated = negated; }
+    // Whether the user is moving the bar and a reader has not yet been told where to.
+    bool isMoving() const { return m_untoldFrom >= 0; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -70,4 +77,5 @@ private:
     int m_accessibleOffset = 0;
     QString m_accessibleUnit;
     QString m_accessibleUnitSingular;
+    bool m_accessibleNegated = false;
 };

@@ -5,9 +5,14 @@
 #include "platform/imagecontrol.h"
 #include "windows.h"
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,8 +22,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +44,9 @@ private slots:
     void angleBars();
     void aReaderMovesAnAngleBar_data();
     void aReaderMovesAnAngleBar();
+    void aFocusMoveIsToldInItsTurn_data();
+    void aFocusMoveIsToldInItsTurn();
+    void aMovedBarAloneSaysTheAngle();
     void fieldStates_data();
     void fieldStates();
     void longFieldTextIsPlacedCharacterByCharacter();
@@ -54,8 +64,49 @@ private:
     std::unique_ptr<WindowSet> windowSet;
 };
 
+namespace {
+
+// What a reader is told, in order: each event's kind and the name of the object it is about.
+struct Told
+{
+    QAccessible::Event type;
+    QString object;
+};
+std::vector<Told> told;
+
+void recordTold(QAccessibleEvent *event)
+{
+    told.push_back({event->type(), event->object() ? event->object()->objectName() : QString()});
+}
+
+bool isTextChange(QAccessible::Event type)
+{
+    return type == QAccessible::TextSelectionChanged || type == QAccessible::TextCaretMoved
+        || type == QAccessible::TextUpdated || type == QAccessible::TextInserted
+        || type == QAccessible::TextRemoved;
+}
+
+// The text changes of the named fields that a reader was told of.
+QStringList textChangesOf(const QStringList &fields)
+{
+    QStringList changes;
+    for (const Told &event : told) {
+        if (isTextChange(event.type) && fields.contains(event.object))
+            changes << event.object + u' ' + QString::number(event.type, 16);
+    }
+    return changes;
+}
+
+} // namespace
+
 void tst_Accessibility::initTestCase()
 {
+    // Everything the program tells a reader passes through its own handler on to this one.
+    QAccessible::installUpdateHandler(recordTold);
+    QPlatformAccessibility *platform
+        = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(platform);
+    platform->setActive(true);
     windowSet = std::make_unique<WindowSet>();
     QVERIFY(WindowSet::showMainWindow(WindowSet::Wait::Exposed));
 }
@@ -101,7 +152,8 @@ void tst_Accessibility::unitBoxes()
     QCOMPARE(unit->role(), QAccessible::ComboBox);
     QCOMPARE(unit->text(QAccessible::Name), name);
     QCOMPARE(unit->text(QAccessible::Value), u"N"_s);
-    QCOMPARE(unit->text(QAccessible::Description), u"N"_s);
+    // The unit is said once: as its value, not again as its description.
+    QVERIFY(unit->text(QAccessible::Description).isEmpty());
     QVERIFY(!unit->state().editable);
     QVERIFY(unit->state().expandable);
     // Read as its text too, and its list has the item selected before it first opens.
@@ -133,34 +185,50 @@ void tst_Accessibility::angleBars_data()
     QTest::addColumn<QString>("typed"); // left in the field, if not empty
     QTest::addColumn<int>("position"); // given to the bar, as a drag would, if not -1
     QTest::addColumn<QString>("field"); // what the field then shows
+    QTest::addColumn<int>("angle"); // the angle the window shows, its sign included
+    QTest::addColumn<QString>("said"); // the bar's text
     QTest::addColumn<int>("lowest");
     QTest::addColumn<int>("highest");
-    QTest::newRow("entry as it starts") << u"sbEntry"_s << QString() << -1 << u"0"_s << -180 << 180;
-    QTest::newRow("entry typed -90") << u"sbEntry"_s << u"-90"_s << -1 << u"-90"_s << -180 << 180;
+    QTest::newRow("entry as it starts") << u"sbEntry"_s << QString() << -1 << u"0"_s << 0
+                                        << u"Entry angle, 0 degrees"_s << -180 << 180;
+    QTest::newRow("entry typed -90") << u"sbEntry"_s << u"-90"_s << -1 << u"-90"_s << -90
+                                     << u"Entry angle, minus 90 degrees"_s << -180 << 180;
     QTest::newRow("entry typed 200 turns to -160")
-        << u"sbEntry"_s << u"200"_s << -1 << u"-160"_s << -180 << 180;
+        << u"sbEntry"_s << u"200"_s << -1 << u"-160"_s << -160
+        << u"Entry angle, minus 160 degrees"_s << -180 << 180;
     QTest::newRow("entry bar at its left end")
-        << u"sbEntry"_s << QString() << 0 << u"-180"_s << -180 << 180;
-    QTest::newRow("entry bar at 300")
-        << u"sbEntry"_s << QString() << 300 << u"120"_s << -180 << 180;
-    QTest::newRow("entry bar at 1 degree")
-        << u"sbEntry"_s << QString() << 181 << u"1"_s << -180 << 180;
-    QTest::newRow("entry bar at -1 degree")
-        << u"sbEntry"_s << QString() << 179 << u"-1"_s << -180 << 180;
-    QTest::newRow("exit as it starts") << u"sbExit"_s << QString() << -1 << u"90"_s << 0 << 360;
-    QTest::newRow("exit typed 45") << u"sbExit"_s << u"45"_s << -1 << u"45"_s << 0 << 360;
+        << u"sbEntry"_s << QString() << 0 << u"-180"_s << -180
+        << u"Entry angle, minus 180 degrees"_s << -180 << 180;
+    QTest::newRow("entry bar at 300") << u"sbEntry"_s << QString() << 300 << u"120"_s << 120
+                                      << u"Entry angle, 120 degrees"_s << -180 << 180;
+    QTest::newRow("entry bar at 1 degree") << u"sbEntry"_s << QString() << 181 << u"1"_s << 1
+                                           << u"Entry angle, 1 degree"_s << -180 << 180;
+    QTest::newRow("entry bar at -1 degree") << u"sbEntry"_s << QString() << 179 << u"-1"_s << -1
+                                            << u"Entry angle, minus 1 degree"_s << -180 << 180;
+    // The exit angle is a magnitude behind the minus sign the window shows in front of it.
+    QTest::newRow("exit as it starts") << u"sbExit"_s << QString() << -1 << u"90"_s << -90
+                                       << u"Exit angle, minus 90 degrees"_s << -360 << 0;
+    QTest::newRow("exit typed 45") << u"sbExit"_s << u"45"_s << -1 << u"45"_s << -45
+                                   << u"Exit angle, minus 45 degrees"_s << -360 << 0;
     QTest::newRow("exit bar at its right end")
-        << u"sbExit"_s << QString() << 360 << u"360"_s << 0 << 360;
-    QTest::newRow("exit bar at 1 degree") << u"sbExit"_s << QString() << 1 << u"1"_s << 0 << 360;
+        << u"sbExit"_s << QString() << 360 << u"360"_s << -360 << u"Exit angle, minus 360 degrees"_s
+        << -360 << 0;
+    QTest::newRow("exit bar at 1 degree") << u"sbExit"_s << QString() << 1 << u"1"_s << -1
+                                          << u"Exit angle, minus 1 degree"_s << -360 << 0;
+    QTest::newRow("exit bar at 0")
+        << u"sbExit"_s << QString() << 0 << u"0"_s << 0 << u"Exit angle, 0 degrees"_s << -360 << 0;
 }
 
-// The value a reader hears is the angle in the bar's field, within the field's own bounds.
+// The value a reader hears is the angle the window shows, within the field's own bounds, with
+// the sign shown in front of the exit field.
 void tst_Accessibility::angleBars()
 {
     QFETCH(QString, bar);
     QFETCH(QString, typed);
     QFETCH(int, position);
     QFETCH(QString, field);
+    QFETCH(int, angle);
+    QFETCH(QString, said);
     QFETCH(int, lowest);
     QFETCH(int, highest);
     const bool entry = bar == u"sbEntry";
@@ -173,23 +241,21 @@ void tst_Accessibility::angleBars()
         fMain->findChild<QScrollBar *>(bar)->setValue(position);
     QCOMPARE(shownIn->text(), field);
 
-    QAccessibleInterface *angle = accessible(bar);
-    QVERIFY(angle);
-    QCOMPARE(angle->role(), QAccessible::ScrollBar);
-    QAccessibleValueInterface *value = angle->valueInterface();
+    QAccessibleInterface *bars = accessible(bar);
+    QVERIFY(bars);
+    QCOMPARE(bars->role(), QAccessible::ScrollBar);
+    QAccessibleValueInterface *value = bars->valueInterface();
     QVERIFY(value);
-    QCOMPARE(value->currentValue().toInt(), field.toInt());
-    QCOMPARE(angle->text(QAccessible::Value), field);
+    QCOMPARE(value->currentValue().toInt(), angle);
+    QCOMPARE(bars->text(QAccessible::Value), QString::number(angle));
     QCOMPARE(value->minimumValue().toInt(), lowest);
     QCOMPARE(value->maximumValue().toInt(), highest);
     QCOMPARE(value->minimumStepSize().toInt(), 1);
     // Its text, which a reader reads in flat review and hears when the bar moves, says its name,
-    // its angle and the unit, a single degree in the singular.
-    QAccessibleTextInterface *text = angle->textInterface();
+    // its angle with the sign as a word, and the unit, a single degree in the singular.
+    QAccessibleTextInterface *text = bars->textInterface();
     QVERIFY(text);
-    const QString unit = field == u"1" || field == u"-1" ? u" degree"_s : u" degrees"_s;
-    QCOMPARE(text->text(0, text->characterCount()),
-             (entry ? u"Entry angle, "_s : u"Exit angle, "_s) + field + unit);
+    QCOMPARE(text->text(0, text->characterCount()), said);
 }
 
 void tst_Accessibility::aReaderMovesAnAngleBar_data()
@@ -200,7 +266,7 @@ void tst_Accessibility::aReaderMovesAnAngleBar_data()
     QTest::addColumn<int>("position");
     QTest::newRow("entry to -45") << u"sbEntry"_s << -45 << u"-45"_s << 135;
     QTest::newRow("entry to 180") << u"sbEntry"_s << 180 << u"180"_s << 360;
-    QTest::newRow("exit to 300") << u"sbExit"_s << 300 << u"300"_s << 300;
+    QTest::newRow("exit to -300") << u"sbExit"_s << -300 << u"300"_s << 300;
 }
 
 // Setting the value through the reader moves the bar as far as the angle says, and the field
@@ -217,6 +283,72 @@ void tst_Accessibility::aReaderMovesAnAngleBar()
     QCOMPARE(fMain->findChild<QScrollBar *>(bar)->value(), position);
     QCOMPARE((bar == u"sbEntry" ? ui(fMain).eEntry : ui(fMain).eExit)->text(), field);
     QCOMPARE(value->currentValue().toInt(), angle);
+}
+
+void tst_Accessibility::aFocusMoveIsToldInItsTurn_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Tab from Entry to Exit") << u"eEntry"_s << Qt::KeyboardModifiers() << u"eExit"_s;
+    QTest::newRow("Tab from Exit to Web Tension")
+        << u"eExit"_s << Qt::KeyboardModifiers() << u"eTension"_s;
+    QTest::newRow("Shift+Tab from Exit to Entry")
+        << u"eExit"_s << Qt::KeyboardModifiers(Qt::ShiftModifier) << u"eEntry"_s;
+}
+
+// The field being left loses its selection and has its angle written back, and the new one
+// selects its text: a reader that heard those would say "Text unselected." of the old field
+// and the new value before the new field's name. It is told of the move, and nothing else of
+// either field, and then of what the user does in the new one.
+void tst_Accessibility::aFocusMoveIsToldInItsTurn()
+{
+    QFETCH(QString, from);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, to);
+    fMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fMain));
+    auto *left = fMain->findChild<QLineEdit *>(from);
+    auto *entered = fMain->findChild<QLineEdit *>(to);
+    left->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(left->hasFocus());
+    told.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+    QTRY_VERIFY(entered->hasFocus());
+    QVERIFY(entered->hasSelectedText());
+    const auto focus = std::find_if(told.begin(), told.end(), [&](const Told &event) {
+        return event.type == QAccessible::Focus && event.object == to;
+    });
+    QVERIFY(focus != told.end());
+    QCOMPARE(textChangesOf({from, to}), QStringList());
+    // What the user then does in the field is told.
+    told.clear();
+    QTest::keyClick(entered, Qt::Key_End);
+    QVERIFY(!textChangesOf({to}).isEmpty());
+}
+
+// With a field focused, a click on a bar's arrow changes the field's text: the bar says the new
+// angle once the click ends, and the field says nothing of it.
+void tst_Accessibility::aMovedBarAloneSaysTheAngle()
+{
+    fMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fMain));
+    ui(fMain).eEntry->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(ui(fMain).eEntry->hasFocus());
+    auto *bar = fMain->findChild<QScrollBar *>(u"sbEntry"_s);
+    told.clear();
+    const QPoint rightArrow(bar->width() - bar->height() / 2, bar->height() / 2);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, rightArrow);
+    QCOMPARE(ui(fMain).eEntry->text(), u"1"_s);
+    QCOMPARE(textChangesOf({u"eEntry"_s}), QStringList());
+    const bool said = std::any_of(told.begin(), told.end(), [](const Told &event) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        return event.type == QAccessible::Announcement;
+#else
+        return event.type == QAccessible::ObjectShow && event.object == u"announcer";
+#endif
+    });
+    QVERIFY(said);
 }
 
 void tst_Accessibility::fieldStates_data()

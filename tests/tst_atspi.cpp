@@ -248,9 +248,9 @@ void tst_Atspi::unitBoxesAreNamedByTheirRows()
     const Node *box = named(name, u"combo box"_s);
     QVERIFY(box);
     QVERIFY(!named(u"N"_s, u"combo box"_s)); // none is named after the item it shows
-    // ... and a reader still hears that item.
+    // ... and the item is its text, not its description too, which a reader would say again.
     QCOMPARE(property(box->reference, u"org.a11y.atspi.Accessible"_s, u"Description"_s).toString(),
-             u"N"_s);
+             QString());
 }
 
 void tst_Atspi::angleBarsTellTheAngles_data()
@@ -260,7 +260,8 @@ void tst_Atspi::angleBarsTellTheAngles_data()
     QTest::addColumn<double>("lowest");
     QTest::addColumn<double>("highest");
     QTest::newRow("entry, at 0 in -180 to 180") << u"Entry angle"_s << 0.0 << -180.0 << 180.0;
-    QTest::newRow("exit, at 90 in 0 to 360") << u"Exit angle"_s << 90.0 << 0.0 << 360.0;
+    // The exit angle is the magnitude in its field taken as negative, as the window shows it.
+    QTest::newRow("exit, at -90 in -360 to 0") << u"Exit angle"_s << -90.0 << -360.0 << 0.0;
 }
 
 void tst_Atspi::angleBarsTellTheAngles()
@@ -343,7 +344,7 @@ void tst_Atspi::textsAreOneRunEach_data()
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("text"); // as the window shows it
     QTest::newRow("the entry angle, an input") << u"Entry"_s << u"text"_s << u"0"_s;
-    QTest::newRow("the exit angle, an input") << u"Exit"_s << u"text"_s << u"90"_s;
+    QTest::newRow("the exit angle, an input") << u"Exit, minus"_s << u"text"_s << u"90"_s;
     QTest::newRow("the web tension, an input") << u"Web Tension"_s << u"text"_s << u"100"_s;
     QTest::newRow("the total force, a result") << u"Total"_s << u"text"_s << u"223.61"_s;
     QTest::newRow("the vertical force, a result")

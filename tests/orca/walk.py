@@ -60,10 +60,11 @@ def results(entry, exit, tension, weight):
     }
 
 
-# The Tab stops in their order, each with the name a reader hears and the text it shows.
+# The Tab stops in their order, each with the name a reader hears and the text it shows. The
+# exit angle's field holds a magnitude behind the minus sign that the window shows before it.
 UNIT = "N"
 tab_stops = [
-    ("Entry", "0"), ("Exit", "90"), ("Web Tension", "100"), ("Web tension unit", UNIT),
+    ("Entry", "0"), ("Exit, minus", "90"), ("Web Tension", "100"), ("Web tension unit", UNIT),
     ("Weight", "100"), ("Weight unit", UNIT), ("Vertical force unit", UNIT),
     ("Horizontal force unit", UNIT), ("Total force unit", UNIT),
 ]
@@ -236,6 +237,22 @@ def heard(spoken, *texts):
     return True
 
 
+def times_heard(spoken, text):
+    """In how many utterances the text is said as a word of its own."""
+    return sum(heard([u], text) for u in spoken)
+
+
+def once_in_turn(spoken, text):
+    """What is wrong with a move of the focus that should say the new control's value once and
+    nothing of the control it leaves, or None."""
+    if times_heard(spoken, text) != 1:
+        return "%s said %d times" % (text, times_heard(spoken, text))
+    left = [u for u in spoken if "unselected" in u.lower() or "selection deleted" in u.lower()]
+    if left:
+        return "said of the field left: %s" % " | ".join(left)
+    return None
+
+
 def numbers_shown(spoken, shown):
     """The numbers said that the window does not show (a value cut short is one of them)."""
     said = NUMBER.findall(" ".join(spoken))
@@ -395,6 +412,9 @@ def walk(mark):
         spoken = say("Tab", until=name)
         report("Tab to " + name, spoken)
         check(heard(spoken, name, text), "Tab to %s reads %s" % (name, text))
+        wrong = once_in_turn(spoken, text)
+        check(not wrong, "Tab to %s says its value once and nothing of the field left: %s"
+              % (name, wrong or "so"))
         check(not numbers_shown(spoken, shown), "Tab to %s says no other number: %s"
               % (name, " ".join(numbers_shown(spoken, shown))))
     backwards = list(reversed(tab_stops))
@@ -402,13 +422,21 @@ def walk(mark):
         spoken = say("shift+Tab", until=name)
         report("Shift+Tab to " + name, spoken)
         check(heard(spoken, name, text), "Shift+Tab to %s reads %s" % (name, text))
+        wrong = once_in_turn(spoken, text)
+        check(not wrong, "Shift+Tab to %s says its value once and nothing of the field left: %s"
+              % (name, wrong or "so"))
         check(not numbers_shown(spoken, shown), "Shift+Tab to %s says no other number: %s"
               % (name, " ".join(numbers_shown(spoken, shown))))
 
     # An edited angle: 30 over the selected 0, and Enter moves on to the exit angle.
     spoken = say("3", "0", "Return", until="Exit")
     report("30 and Enter in Entry", spoken)
-    check(heard(spoken, "Exit", "90"), "Enter after 30 moves on to the exit angle, 90")
+    check(heard(spoken, "Exit, minus", "90"), "Enter after 30 moves on to the exit angle, minus 90")
+    # Where Am I says the exit angle with its sign, and its value once.
+    spoken = say("KP_Enter", until="Exit")
+    report("Where Am I on Exit", spoken)
+    check(heard(spoken, "Exit, minus", "90") and times_heard(spoken, "90") == 1,
+          "Where Am I on the exit angle says Exit, minus and 90 once")
     after = results(30, 90, 100, 100)
     shown |= {"30", "3"} | set(after.values())
 
@@ -429,6 +457,10 @@ def walk(mark):
     spoken = say("Tab", until="Web tension unit")
     report("Tab to Web tension unit", spoken)
     check(heard(spoken, "Web tension unit", UNIT), "Tab to Web tension unit reads N")
+    spoken = say("KP_Enter", until="Web tension unit")
+    report("Where Am I on Web tension unit", spoken)
+    check(heard(spoken, "Web tension unit") and times_heard(spoken, UNIT) == 1,
+          "Where Am I on Web tension unit says N once")
     spoken = say("alt+Down", until=UNIT)
     report("Web tension unit opened", spoken)
     check(heard(spoken, UNIT), "the opened unit list names its item N")
@@ -503,6 +535,8 @@ def walk(mark):
         check(spoken is not None and not numbers_shown(spoken, shown),
               "the bar's click says no other number: %s"
               % " ".join(numbers_shown(spoken or [], shown)))
+        check(spoken is not None and not [u for u in spoken if u not in said and NUMBER.search(u)],
+              "the click's angle is not said again as the focused field's new text")
     bar = accessible("Entry angle", "scroll bar").queryText()
     check(bar.getText(0, bar.characterCount) == "Entry angle, 33 degrees",
           "after three clicks the entry bar reads Entry angle, 33 degrees")
@@ -510,9 +544,22 @@ def walk(mark):
     check(entry is not None and entry.getState().contains(pyatspi.STATE_FOCUSED),
           "the clicks leave the focus in the entry angle's field")
 
+    # The exit bar says its angle with the minus sign shown before the exit field, and with that
+    # field focused, once.
+    click("Exit, minus", "text")
+    after = results(33, 91, 100, 100)
+    shown |= {"91"} | set(after.values())
+    spoken = click("Exit angle", "scroll bar", until="degrees", right_end=True)
+    report("a click on the exit bar's right arrow", spoken)
+    said = [u for u in spoken or [] if "Exit angle, " in u]
+    check(len(said) == 1 and heard(said, "Exit angle, minus 91 degrees"),
+          "the exit bar's click says the new angle once: Exit angle, minus 91 degrees")
+    check(spoken is not None and not [u for u in spoken if u not in said and NUMBER.search(u)],
+          "the exit bar's angle is not said again as the exit field's new text")
+
     # With a result field focused, the click says the angle, not the field's new number.
     click("Total", "text")
-    after = results(34, 90, 100, 100)
+    after = results(34, 91, 100, 100)
     shown |= {"34"} | set(after.values())
     spoken = click("Entry angle", "scroll bar", until="degrees", right_end=True)
     report("a click on the entry bar with Total focused", spoken)
@@ -531,7 +578,7 @@ def walk(mark):
     report("flat review's click on the entry bar", spoken)
     field = accessible("Entry", "text").queryText()
     now = field.getText(0, field.characterCount)
-    shown |= {now} | set(results(int(now), 90, 100, 100).values())
+    shown |= {now} | set(results(int(now), 91, 100, 100).values())
     check(now != "34", "flat review's click moves the entry bar (the field shows %s)" % now)
     said = [u for u in spoken if "Entry angle, " in u]
     # Orca clicks a second time when it thinks its first click missed; each click is one move,
