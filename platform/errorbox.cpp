@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "platform/accessibility.h"
 #include "platform/boundary.h"
+#include "platform/dialogframe.h"
 #include "platform/modality.h"
 #include "platform/text.h"
 
@@ -88,9 +89,11 @@ public:
         : m_near(near)
     {
         setObjectName(QStringLiteral("errorBox"));
-        // A title and a close box, no minimise or maximise box where the desktop heeds it.
+        // A title and a close box, no minimise or maximise box where the desktop heeds it; where
+        // the box draws its frame itself, a title and no box at all.
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowCloseButtonHint);
+        addDialogFrame(this);
         setWindowTitle(content.caption);
         setWindowModality(Qt::ApplicationModal);
 

@@ -1,6 +1,7 @@
 #include "platform/form.h"
 
 #include "platform/boundary.h"
+#include "platform/dialogframe.h"
 #include "platform/fonts.h"
 #include "platform/modality.h"
 
@@ -26,7 +27,8 @@ void TForm::setBorderStyle(BorderStyle)
 {
     setWindowFlags((windowFlags() & Qt::WindowStaysOnTopHint) | Qt::Dialog | Qt::CustomizeWindowHint
                    | Qt::WindowTitleHint);
-    setFixedSize(size());
+    // Where the window draws its frame itself, the frame comes around the designed client area.
+    setFixedSize(size().grownBy(addDialogFrame(this)));
     m_fixedSize = true;
 }
 

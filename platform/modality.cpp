@@ -87,7 +87,27 @@ void cancelMouseCapture()
 void runModalLoop(const std::function<void()> &exec)
 {
     boundary::EventLoopLevel level;
+    // On Wayland Qt's title bar lets the main window be minimised under a modal window, and
+    // nothing there brings a minimised window back: once the display is over, the main window
+    // is shown again as a new window, so that the program is never left without one.
+    bool mainMinimised = false;
+    QObject watch;
+    QWidget *main = theMainWindow;
+    if (main && main->windowHandle() && QGuiApplication::platformName().startsWith(u"wayland")) {
+        QObject::connect(main->windowHandle(), &QWindow::windowStateChanged, &watch,
+                         [&mainMinimised](Qt::WindowState state) {
+                             if (state == Qt::WindowMinimized)
+                                 mainMinimised = true;
+                         });
+    }
     exec();
+    main = theMainWindow;
+    if (!mainMinimised || !main || !main->isVisible())
+        return;
+    main->hide();
+    main->show();
+    main->raise();
+    main->activateWindow();
 }
 
 void makeTransientForMainWindow(QWidget *window)

@@ -36,7 +36,9 @@ private:
 // arrow, so that no thumb follows the mouse after a box.
 void cancelMouseCapture();
 
-// Runs a modal display's event loop (`exec`), which is outermost for the handler boundary.
+// Runs a modal display's event loop (`exec`), which is outermost for the handler boundary. A
+// main window minimised meanwhile on Wayland, where nothing else could bring it back, is shown
+// again once the display is over.
 void runModalLoop(const std::function<void()> &exec);
 
 // Called with each change event of a modal window: one that the window manager minimised comes

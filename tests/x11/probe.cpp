@@ -139,10 +139,11 @@ int main(int argc, char **argv)
         fMain->installEventFilter(&watch);
         const QRect thumb = scrollBarPart(ui(fMain).sbEntry, QStyle::SC_ScrollBarSlider);
         const QPoint centre = ui(fMain).sbEntry->mapToGlobal(thumb.center());
-        // Where the logo is in the main window and in About, for tests that find the windows
-        // on the screen by it.
+        // Where the logo is in the main window and in About's client area (inside the frame
+        // that About draws itself on Wayland), for tests that find the windows on the screen by
+        // it.
         const QPoint mainLogo = ui(fMain).panelLogo->mapTo(fMain, QPoint());
-        const QPoint aboutLogo = ui(dlgAbout).imLogo->mapTo(dlgAbout, QPoint());
+        const QPoint aboutLogo = ui(dlgAbout).imLogo->mapTo(dlgAbout->centralWidget(), QPoint());
         std::printf("logos=%d %d %d %d\n", mainLogo.x(), mainLogo.y(), aboutLogo.x(),
                     aboutLogo.y());
         std::printf("thumb=%d %d\nready\n", centre.x(), centre.y());

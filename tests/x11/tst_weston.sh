@@ -4,12 +4,13 @@
 # Wayland client, seen through the pixels of weston's output window and through weston's own
 # debugging streams (what it sends and is asked for, and its scene of windows). A modal window
 # stays above the main window when the main window is clicked or dragged over it by its title
-# bar (Qt's own title bar, as on GNOME); a modal window minimised there, which no Wayland request
-# can bring back, comes back as a new window; Tab, typing and the menus work at a typist's pace,
-# keys typed while a Help window opens and closes included, and the results after the edit are
-# those the force formulas give; the error box minimised comes back as well; with weston's
-# on-screen keyboard, composed text reaches the fields only as committed and filtered. With an X
-# display as well, the program goes to X11 first. Usage: tst_weston.sh PROGRAM PROBE XSHOT
+# bar (Qt's own title bar, as on GNOME); About and the error box draw their own title bar, with
+# no box in it, and About moves by it; the main window minimised under About, which no Wayland
+# request can bring back, comes back as a new window once About closes; Tab, typing and the
+# menus work at a typist's pace, keys typed while a Help window opens and closes included, and
+# the results after the edit are those the force formulas give; with weston's on-screen
+# keyboard, composed text reaches the fields only as committed and filtered. With an X display
+# as well, the program goes to X11 first. Usage: tst_weston.sh PROGRAM PROBE XSHOT
 program=$1
 probe=$2
 xshot=$3
@@ -197,15 +198,39 @@ cmp -s "$tmp/about0.png" "$tmp/about2.png" && pass "About is drawn whole above t
   || fail "About is not drawn whole above the main window"
 mainX=$toX mainY=$toY
 
-# Qt's title bar on Wayland has a minimise box on every window. About minimised comes back.
-click $((aboutX - 3 + 367 - 72 + 9)) $((aboutY - 30 + 6 + 9))
-await_proto 'rq xdg_toplevel@[0-9]+\.set_minimized\(' "be asked to minimise About" \
-  || fail "the minimise box did not minimise About"
-shot minimised
-if await_line "shown dlgAbout" && await_logos 2; then pass "About minimised comes back"; else fail "About minimised stays away: $shown"; fi
-read -r x y < <(grep -v "^$((mainX + mainLogoX)) $((mainY + mainLogoY))$" <<<"$shown")
-click $((x - aboutLogoX + 181)) $((y - aboutLogoY + 252)) # its Ok button
-if await_line "hidden dlgAbout" && await_logos 1; then pass "Ok closes About"; else fail "About did not close: $shown"; fi
+# About's title bar, which the program draws itself here, has its title and no box: along the
+# row through the middle of the boxes of Qt's title bar, nothing stands between the title and
+# the frame's right border. A click where Qt's minimise box would be minimises nothing, and
+# About moves by its title bar.
+titleY=$((aboutY - 15))
+border=$("$xshot" "$output" edge $((aboutX + 361 - 80)) $titleY)
+((border >= aboutX + 361)) && pass "About's title bar has no box" \
+  || fail "About's title bar shows something at $border, left of its border at $((aboutX + 361))"
+mark_proto
+click $((aboutX - 3 + 367 - 72 + 9)) $titleY
+xdotool mousemove --sync $((aboutX + 60)) $titleY
+xdotool mousedown 1
+await_proto 'rq xdg_toplevel@[0-9]+\.move\(' "be asked to move About" \
+  && pass "About moves by its title bar" || fail "About's title bar did not move it"
+xdotool mouseup 1
+# The client answers the clicks in turn: a minimisation would have come before the move.
+proto_after 'rq xdg_toplevel@[0-9]+\.set_minimized\(' \
+  && fail "a click on About's title bar minimised it" || pass "About's title bar minimises nothing"
+
+# The main window minimised under About by its own title bar comes back when About closes.
+mark_proto
+click $((mainX - 3 + 898 + 6 - 72 + 9)) $((mainY - 15))
+await_proto 'rq xdg_toplevel@[0-9]+\.set_minimized\(' "be asked to minimise the main window" \
+  || fail "the main window's minimise box did not minimise it"
+shot main-minimised
+click $((aboutX + 181)) $((aboutY + 252)) # its Ok button
+await_line "hidden dlgAbout" && pass "Ok closes About" || fail "About did not close"
+main_back() { logos_shown 1 && [[ $shown != "$((aboutX + aboutLogoX)) $((aboutY + aboutLogoY))" ]]; }
+if await "the main window back on the screen" main_back; then
+  pass "the main window minimised under About is back once About closes"
+else
+  fail "the program is left without a window: $shown"
+fi
 await "the main window to have the keyboard again" active_is fMain || fail "the main window did not get the keyboard back"
 
 # The edit, from the keyboard, the focus back in Entry, where it was: Help, About opened in the
@@ -255,8 +280,9 @@ expect sbExit 45
 expect_results 30 45 250 110
 if ((failures)); then echo "the program's own messages:"; cat "$tmp/err"; fi
 
-# The error box, minimised through Qt's title bar, comes back too. It is found by the program's
-# icon in its title bar, which the main window's title bar shows at its left end.
+# The error box draws its title bar itself as About does, with the title and no box. It is
+# found by the program's icon at the left end of its title bar, where the main window's title
+# bar shows it too.
 start_weston_probe
 find_main
 iconX=$((mainX + 5)) iconY=$((mainY - 26))
@@ -268,20 +294,20 @@ box_shown() { read -r bx by < <(box_icon); }
 if await_line "shown errorBox" && await "the error box's icon" box_shown; then
   shot error-box
   pass "the error box shows"
+  # Its frame's right border, along the row above the icon, and the row through the middle of
+  # the boxes of Qt's title bar, right of the title, up to there.
   right=$("$xshot" "$output" edge $((bx + 30)) $((by - 2)))
-  click $((right - 63)) $((by + 11)) # its minimise box
-  await_proto 'rq xdg_toplevel@[0-9]+\.set_minimized\(' "be asked to minimise the error box" \
-    || fail "the minimise box did not minimise the error box"
-  if await_line "shown errorBox" && await "the error box's icon" box_shown; then
-    pass "the minimised error box comes back"
-  else
-    fail "the minimised error box stays away"
-  fi
-  shot error-box-minimised
-  await "the error box to have the keyboard" active_is errorBox || fail "the error box came back without the keyboard"
+  border=$("$xshot" "$output" edge $((right - 80)) $((by + 11)))
+  ((border >= right)) && pass "the error box's title bar has no box" \
+    || fail "the error box's title bar shows something at $border, left of its border at $right"
+  mark_proto
+  click $((right - 63)) $((by + 11)) # where Qt's minimise box would be
+  await "the error box to have the keyboard" active_is errorBox || fail "the error box does not have the keyboard"
   keys Return
   await_line "hidden errorBox" && await "the error box's icon to go" eval '! box_shown' \
     && pass "Enter closes the error box" || fail "Enter did not close the error box"
+  proto_after 'rq xdg_toplevel@[0-9]+\.set_minimized\(' \
+    && fail "a click on the error box's title bar minimised it" || pass "the error box's title bar minimises nothing"
 else
   fail "the error box did not show"
 fi

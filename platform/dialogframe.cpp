@@ -1,0 +1,105 @@
+#include "platform/dialogframe.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+// As Qt draws its own title bar on Wayland, so that a dialog looks like the main window there.
+constexpr QMargins frameMargins(3, 30, 3, 3);
+constexpr QRect iconPlace(8, 4, 22, 22);
+constexpr int titlePixelSize = 14;
+constexpr Qt::WindowFlags buttonHints
+    = Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint;
+
+// Lies under the window's contents, all over it, and draws only the margins around them.
+class DialogFrame final : public QWidget
+{
+public:
+    explicit DialogFrame(QWidget *window)
+        : QWidget(window)
+    {
+        setObjectName(QStringLiteral("dialogFrame"));
+        setFocusPolicy(Qt::NoFocus);
+        window->installEventFilter(this);
+        setGeometry(window->rect());
+        lower();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != parentWidget())
+            return false;
+        switch (event->type()) {
+        case QEvent::Resize: setGeometry(parentWidget()->rect()); break;
+        case QEvent::ChildAdded: lower(); break;
+        case QEvent::WindowTitleChange:
+        case QEvent::WindowIconChange:
+        case QEvent::ActivationChange: update(); break;
+        default: break;
+        }
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect whole = rect();
+        const QRect inside = whole.marginsRemoved(frameMargins);
+        const QColor background = palette().color(QPalette::Active, QPalette::Window);
+        painter.fillRect(QRect(0, 0, whole.width(), inside.top()), background);
+        painter.fillRect(QRect(0, inside.bottom() + 1, whole.width(), frameMargins.bottom()),
+                         background);
+        painter.fillRect(QRect(0, inside.top(), inside.left(), inside.height()), background);
+        painter.fillRect(
+            QRect(inside.right() + 1, inside.top(), frameMargins.right(), inside.height()),
+            background);
+
+        // An outline, so that a dialog over the main window stands apart from it.
+        painter.setPen(palette().color(QPalette::Active, QPalette::Mid));
+        painter.drawRect(whole.adjusted(0, 0, -1, -1));
+
+        const QIcon icon = window()->windowIcon();
+        if (!icon.isNull())
+            icon.paint(&painter, iconPlace);
+        QFont font = painter.font();
+        font.setPixelSize(titlePixelSize);
+        painter.setFont(font);
+        painter.setPen(
+            palette().color(window()->isActiveWindow() ? QPalette::Active : QPalette::Disabled,
+                            QPalette::WindowText));
+        // Centred over the whole width, as far as it clears the icon.
+        const QRect titleBar(0, 0, whole.width(), frameMargins.top());
+        const int room = whole.width() - 2 * (iconPlace.right() + 1 + 5);
+        const QString title
+            = painter.fontMetrics().elidedText(window()->windowTitle(), Qt::ElideRight, room);
+        painter.drawText(titleBar, Qt::AlignCenter | Qt::TextSingleLine, title);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && event->position().y() < frameMargins.top()) {
+            if (QWindow *handle = window()->windowHandle())
+                handle->startSystemMove();
+        }
+    }
+};
+
+} // namespace
+
+QMargins addDialogFrame(QWidget *window)
+{
+    if (!QGuiApplication::platformName().startsWith(u"wayland"))
+        return {};
+    // Without the hints for buttons, which would make Qt take the frame back.
+    window->setWindowFlags((window->windowFlags() & ~buttonHints) | Qt::FramelessWindowHint);
+    window->setContentsMargins(frameMargins);
+    new DialogFrame(window);
+    return frameMargins;
+}
