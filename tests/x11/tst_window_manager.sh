@@ -48,6 +48,21 @@ transient=$(xprop -id "$about" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
 [[ $((transient)) == "$win" ]] && pass "About is transient for the main window" \
   || fail "About is transient for '$transient', not the main window $(printf '0x%x' "$win")"
 expect_size "$about" 361x288 "About on the monitor of density 1"
+# What a window asks of the window manager's frame, in its Motif hints: the functions it allows
+# (2 resize, 4 move, 8 minimise, 16 maximise, 32 close; 1 all) and, where it names them, the
+# decorations it wants (16 window menu, 32 minimise box, 64 maximise box; 1 all). A window
+# manager leaves out the boxes of functions not allowed.
+motif() { xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.* = \([0-9a-fx]*\), \([0-9a-fx]*\), \([0-9a-fx]*\),.*/\1 \2 \3/p'; }
+# frame_allows WINDOW FORBIDDEN_FUNCTIONS FORBIDDEN_DECORATIONS: moving, and none of those.
+frame_allows() {
+  local flags functions decorations
+  read -r flags functions decorations < <(motif "$1")
+  [[ -n $flags ]] && ((flags & 1 && functions & 4 && !(functions & (1 | $2)) \
+    && (!(flags & 2) || !(decorations & (1 | $3)))))
+}
+frame_allows "$about" $((8 | 16 | 32)) $((16 | 32 | 64)) \
+  && pass "About asks to be moved only: no window menu, no minimise, maximise or close" \
+  || fail "About's frame hints are: $(motif "$about")"
 xdotool windowmove --sync "$about" 1700 300
 expect_size "$about" 722x576 "About moved to the monitor of density 2"
 [[ $(fixed_size "$about") == 722x576 ]] && pass "About's fixed size follows it" \
@@ -95,6 +110,9 @@ error_box() {
   return 1
 }
 box=$(await "the error box" error_box && error_box) || { fail "the error box did not appear"; exit 1; }
+frame_allows "$box" $((8 | 16)) $((32 | 64)) \
+  && pass "the error box asks for no minimise or maximise" \
+  || fail "the error box's frame hints are: $(motif "$box")"
 spy_state "$box"
 xdotool windowminimize "$box"
 await "the error box to be minimised and to come back" came_back "$box" \
