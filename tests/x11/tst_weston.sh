@@ -97,7 +97,8 @@ kill $x11 2>/dev/null; wait $x11 2>/dev/null
 # The calculator on weston; where its logos are in its windows.
 start_weston_probe() {
   [[ -e $tmp/out ]] && mv "$tmp/out" "$tmp/out-$((++probes))"
-  start_probe WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
+  start_probe WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
+    ${WTC_WAYLAND_PRELOAD:+LD_PRELOAD="$WTC_WAYLAND_PRELOAD"}
   read -r mainLogoX mainLogoY aboutLogoX aboutLogoY < <(sed -n 's/^logos=//p' "$out")
 }
 start_weston_probe
