@@ -89,15 +89,22 @@ void runModalLoop(const std::function<void()> &exec)
     boundary::EventLoopLevel level;
     // On Wayland Qt's title bar lets the main window be minimised under a modal window, and
     // nothing there brings a minimised window back: once the display is over, the main window
-    // is shown again as a new window, so that the program is never left without one.
+    // is shown again as a new window, maximised if it was, so that the program is never left
+    // without one.
     bool mainMinimised = false;
     QObject watch;
     QWidget *main = theMainWindow;
+    bool mainMaximised = main && main->isMaximized();
     if (main && main->windowHandle() && QGuiApplication::platformName().startsWith(u"wayland")) {
         QObject::connect(main->windowHandle(), &QWindow::windowStateChanged, &watch,
-                         [&mainMinimised](Qt::WindowState state) {
+                         [&mainMinimised, &mainMaximised](Qt::WindowState state) {
+                             // Qt takes a minimised window for a normal one at once.
+                             if (mainMinimised)
+                                 return;
                              if (state == Qt::WindowMinimized)
                                  mainMinimised = true;
+                             else
+                                 mainMaximised = state == Qt::WindowMaximized;
                          });
     }
     exec();
@@ -105,7 +112,10 @@ void runModalLoop(const std::function<void()> &exec)
     if (!mainMinimised || !main || !main->isVisible())
         return;
     main->hide();
-    main->show();
+    if (mainMaximised)
+        main->showMaximized();
+    else
+        main->showNormal();
     main->raise();
     main->activateWindow();
 }
