@@ -5,12 +5,13 @@
 # debugging streams (what it sends and is asked for, and its scene of windows). A modal window
 # stays above the main window when the main window is clicked or dragged over it by its title
 # bar (Qt's own title bar, as on GNOME); About and the error box draw their own title bar, with
-# no box in it, and About moves by it; the main window minimised under About, which no Wayland
-# request can bring back, comes back as a new window once About closes; Tab, typing and the
-# menus work at a typist's pace, keys typed while a Help window opens and closes included, and
-# the results after the edit are those the force formulas give; with weston's on-screen
-# keyboard, composed text reaches the fields only as committed and filtered. With an X display
-# as well, the program goes to X11 first. Usage: tst_weston.sh PROGRAM PROBE XSHOT
+# no box in it, and About moves by it; the main window, maximised and minimised under About,
+# which no Wayland request can bring back, comes back as a new window, maximised, once About
+# closes; Tab, typing and the menus work at a typist's pace, keys typed while a Help window opens
+# and closes included, and the results after the edit are those the force formulas give; with
+# weston's on-screen keyboard, composed text reaches the fields only as committed and filtered.
+# With an X display as well, the program goes to X11 first.
+# Usage: tst_weston.sh PROGRAM PROBE XSHOT
 program=$1
 probe=$2
 xshot=$3
@@ -69,6 +70,13 @@ pointer_at() {
   [[ -n $x ]] && ((x <= $1 && x > $1 - 32 && y <= $2 && y > $2 - 32))
 }
 stop_weston() { kill $weston 2>/dev/null; wait $weston 2>/dev/null; }
+# The pointer to the output's bottom right corner, once weston's cursor is there: its picture
+# would stand in the title bars that the test reads pixel by pixel.
+pointer_away() {
+  mark_proto
+  xdotool mousemove --sync 1275 995
+  await "weston to have the pointer at 1275 995" pointer_at 1275 995 || fail "weston's cursor did not move"
+}
 
 # From now on, await_proto PATTERN waits for a line of what weston sends or is asked for that
 # matches PATTERN (an extended regular expression).
@@ -204,6 +212,7 @@ mainX=$toX mainY=$toY
 # the frame's right border. A click where Qt's minimise box would be minimises nothing, and
 # About moves by its title bar.
 titleY=$((aboutY - 15))
+pointer_away
 border=$("$xshot" "$output" edge $((aboutX + 361 - 80)) $titleY)
 ((border >= aboutX + 361)) && pass "About's title bar has no box" \
   || fail "About's title bar shows something at $border, left of its border at $((aboutX + 361))"
@@ -218,12 +227,23 @@ xdotool mouseup 1
 proto_after 'rq xdg_toplevel@[0-9]+\.set_minimized\(' \
   && fail "a click on About's title bar minimised it" || pass "About's title bar minimises nothing"
 
-# The main window minimised under About by its own title bar comes back when About closes.
+# The main window, maximised and then minimised under About by its own title bar, comes back
+# maximised when About closes. Maximised, it spans the output, 1280 wide.
 mark_proto
-click $((mainX - 3 + 898 + 6 - 72 + 9)) $((mainY - 15))
+click $((mainX - 3 + 898 + 6 - 72 + 9 + 27)) $((mainY - 15)) # its maximise box
+await_proto 'rq xdg_toplevel@[0-9]+\.set_maximized\(' "be asked to maximise the main window" \
+  || fail "the main window's maximise box did not maximise it"
+main_moved() {
+  logos_shown 2 && read -r x y < <(grep -v -e "^$((aboutX + aboutLogoX)) $((aboutY + aboutLogoY))$" \
+    -e "^$((mainX + mainLogoX)) $((mainY + mainLogoY))$" <<<"$shown")
+}
+await "the main window maximised" main_moved && mainX=$((x - mainLogoX)) mainY=$((y - mainLogoY))
+mark_proto
+click $((mainX - 3 + 1280 - 72 + 9)) $((mainY - 15)) # its minimise box
 await_proto 'rq xdg_toplevel@[0-9]+\.set_minimized\(' "be asked to minimise the main window" \
   || fail "the main window's minimise box did not minimise it"
 shot main-minimised
+mark_proto
 click $((aboutX + 181)) $((aboutY + 252)) # its Ok button
 await_line "hidden dlgAbout" && pass "Ok closes About" || fail "About did not close"
 main_back() { logos_shown 1 && [[ $shown != "$((aboutX + aboutLogoX)) $((aboutY + aboutLogoY))" ]]; }
@@ -232,6 +252,8 @@ if await "the main window back on the screen" main_back; then
 else
   fail "the program is left without a window: $shown"
 fi
+proto_after 'rq xdg_toplevel@[0-9]+\.set_maximized\(' && pass "the main window comes back maximised" \
+  || fail "the main window came back unmaximised"
 await "the main window to have the keyboard again" active_is fMain || fail "the main window did not get the keyboard back"
 
 # The edit, from the keyboard, the focus back in Entry, where it was: Help, About opened in the
@@ -286,6 +308,7 @@ if ((failures)); then echo "the program's own messages:"; cat "$tmp/err"; fi
 # bar shows it too.
 start_weston_probe
 find_main
+pointer_away
 iconX=$((mainX + 5)) iconY=$((mainY - 26))
 keys Tab Tab
 xdotool type --delay 5 "$(printf '9%.0s' $(seq 400))" # beyond the largest double
