@@ -1,10 +1,12 @@
 #include "platform/dialogframe.h"
 
+#include "platform/modality.h"
+
 #include <QEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 #include <QWindow>
 
@@ -52,14 +54,8 @@ protected:
         QPainter painter(this);
         const QRect whole = rect();
         const QRect inside = whole.marginsRemoved(frameMargins);
-        const QColor background = palette().color(QPalette::Active, QPalette::Window);
-        painter.fillRect(QRect(0, 0, whole.width(), inside.top()), background);
-        painter.fillRect(QRect(0, inside.bottom() + 1, whole.width(), frameMargins.bottom()),
-                         background);
-        painter.fillRect(QRect(0, inside.top(), inside.left(), inside.height()), background);
-        painter.fillRect(
-            QRect(inside.right() + 1, inside.top(), frameMargins.right(), inside.height()),
-            background);
+        painter.setClipRegion(QRegion(whole).subtracted(inside));
+        painter.fillRect(whole, palette().color(QPalette::Active, QPalette::Window));
 
         // An outline, so that a dialog over the main window stands apart from it.
         painter.setPen(palette().color(QPalette::Active, QPalette::Mid));
@@ -95,7 +91,7 @@ protected:
 
 QMargins addDialogFrame(QWidget *window)
 {
-    if (!QGuiApplication::platformName().startsWith(u"wayland"))
+    if (!onWayland())
         return {};
     // Without the hints for buttons, which would make Qt take the frame back.
     window->setWindowFlags((window->windowFlags() & ~buttonHints) | Qt::FramelessWindowHint);

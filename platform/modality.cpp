@@ -27,6 +27,11 @@ void setMainWindow(QWidget *window)
     }
 }
 
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(u"wayland");
+}
+
 QWidget *windowToReturnTo()
 {
     if (QWidget *active = QApplication::activeWindow())
@@ -95,7 +100,7 @@ void runModalLoop(const std::function<void()> &exec)
     QObject watch;
     QWidget *main = theMainWindow;
     bool mainMaximised = main && main->isMaximized();
-    if (main && main->windowHandle() && QGuiApplication::platformName().startsWith(u"wayland")) {
+    if (main && main->windowHandle() && onWayland()) {
         QObject::connect(main->windowHandle(), &QWindow::windowStateChanged, &watch,
                          [&mainMinimised, &mainMaximised](Qt::WindowState state) {
                              // Qt takes a minimised window for a normal one at once.
@@ -148,7 +153,7 @@ void keepModalWindowShown(QWidget *window, QEvent *event)
 
 void remapWhenMinimised(QWidget *window, const std::function<void()> &remap)
 {
-    if (!QGuiApplication::platformName().startsWith(u"wayland"))
+    if (!onWayland())
         return;
     window->winId();
     QWindow *handle = window->windowHandle();

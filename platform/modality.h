@@ -11,6 +11,10 @@ class QEvent;
 // the mouse let go before it, the window and control that had the focus given it back after it,
 // its own event loop, the main window it is tied to, and a minimisation undone.
 
+// Whether the program is a native Wayland client: there Qt draws the title bars, and no request
+// brings back a minimised window.
+bool onWayland();
+
 // The main window: modal windows are tied to it, and the focus falls back to it while no window
 // is active. The application names it as it creates it.
 void setMainWindow(QWidget *window);

@@ -307,6 +307,16 @@ def click(name, role, until=None, right_end=False, limit=LIMIT):
     return gather(mark, until, limit=limit)
 
 
+def click_bar_arrow(bar, step):
+    """A click on a bar's right arrow: all Orca says, what of that it says of the bar, and
+    whether it says no number beside that."""
+    spoken = click(bar, "scroll bar", until="degrees", right_end=True)
+    report(step, spoken)
+    said = [u for u in spoken or [] if bar + ", " in u]
+    alone = spoken is not None and not [u for u in spoken if u not in said and NUMBER.search(u)]
+    return spoken, said, alone
+
+
 def read_line_by_line(title, lines):
     """Flat review, a line up at a time from the Ok button, reads each line of the window's text
     as a line of its own."""
@@ -526,17 +536,15 @@ def walk(mark):
     # says the bar's new angle, once, as the bar reads in flat review.
     click("Entry", "text")
     for angle in ("31", "32", "33"):
-        spoken = click("Entry angle", "scroll bar", until="degrees", right_end=True)
-        report("a click on the entry bar's right arrow", spoken)
+        spoken, said, alone = click_bar_arrow("Entry angle",
+                                              "a click on the entry bar's right arrow")
         shown.add(angle)
-        said = [u for u in spoken or [] if "Entry angle, " in u]
         check(len(said) == 1 and heard(said, "Entry angle, %s degrees" % angle),
               "the click says the new angle once: Entry angle, %s degrees" % angle)
         check(spoken is not None and not numbers_shown(spoken, shown),
               "the bar's click says no other number: %s"
               % " ".join(numbers_shown(spoken or [], shown)))
-        check(spoken is not None and not [u for u in spoken if u not in said and NUMBER.search(u)],
-              "the click's angle is not said again as the focused field's new text")
+        check(alone, "the click's angle is not said again as the focused field's new text")
     bar = accessible("Entry angle", "scroll bar").queryText()
     check(bar.getText(0, bar.characterCount) == "Entry angle, 33 degrees",
           "after three clicks the entry bar reads Entry angle, 33 degrees")
@@ -549,25 +557,19 @@ def walk(mark):
     click("Exit, minus", "text")
     after = results(33, 91, 100, 100)
     shown |= {"91"} | set(after.values())
-    spoken = click("Exit angle", "scroll bar", until="degrees", right_end=True)
-    report("a click on the exit bar's right arrow", spoken)
-    said = [u for u in spoken or [] if "Exit angle, " in u]
+    _, said, alone = click_bar_arrow("Exit angle", "a click on the exit bar's right arrow")
     check(len(said) == 1 and heard(said, "Exit angle, minus 91 degrees"),
           "the exit bar's click says the new angle once: Exit angle, minus 91 degrees")
-    check(spoken is not None and not [u for u in spoken if u not in said and NUMBER.search(u)],
-          "the exit bar's angle is not said again as the exit field's new text")
+    check(alone, "the exit bar's angle is not said again as the exit field's new text")
 
     # With a result field focused, the click says the angle, not the field's new number.
     click("Total", "text")
     after = results(34, 91, 100, 100)
     shown |= {"34"} | set(after.values())
-    spoken = click("Entry angle", "scroll bar", until="degrees", right_end=True)
-    report("a click on the entry bar with Total focused", spoken)
-    said = [u for u in spoken or [] if "Entry angle, " in u]
+    _, said, alone = click_bar_arrow("Entry angle", "a click on the entry bar with Total focused")
     check(len(said) == 1 and heard(said, "Entry angle, 34 degrees"),
           "with Total focused the click says the new angle once: Entry angle, 34 degrees")
-    check(spoken is not None and not [u for u in spoken if u not in said and NUMBER.search(u)],
-          "with Total focused the click says no other number")
+    check(alone, "with Total focused the click says no other number")
 
     # Flat review, a line up from the entry angle's field, then its click on the bar (Orca
     # clicks where the line's first character is): the bar moves and Orca says where to.
