@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
+#include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -179,9 +181,14 @@ void reportStartUpFailure(std::exception_ptr error)
 QIcon mainIcon()
 {
     initResources();
+    // Read as PNG and nothing else: a reader that may find the format itself loads every
+    // image-format plugin installed to ask it, which takes longer than the rest of the icon.
     QIcon icon;
-    for (int size : {32, 128})
-        icon.addFile(QStringLiteral(":/MAINICON-%1.png").arg(size), QSize(size, size));
+    for (int size : {32, 128}) {
+        QImageReader reader(QStringLiteral(":/MAINICON-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QPalette>
 #include <QStyleOption>
@@ -156,4 +158,28 @@ QSize ProgramStyle::sizeFromContents(ContentsType type, const QStyleOption *opti
             result.setHeight(int(std::lround(itemHeight.toInt() * widget->logicalDpiY() / 96.0)));
     }
     return result;
+}
+
+QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,
+                                 const QWidget *widget) const
+{
+    // Every menu bar asks for this icon when it is made, and Qt reads its pictures with a reader
+    // that loads every image-format plugin installed to find their format. They are PNG files.
+    if (icon == SP_ToolBarHorizontalExtensionButton) {
+        const Qt::LayoutDirection direction
+            = option ? option->direction : QGuiApplication::layoutDirection();
+        const QString name = direction == Qt::RightToLeft
+            ? QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-rtl-%1.png")
+            : QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png");
+        QIcon chevron;
+        for (int size : {8, 16, 32}) {
+            QImageReader reader(name.arg(size), "png");
+            reader.setAutoDetectImageFormat(false);
+            if (const QImage image = reader.read(); !image.isNull())
+                chevron.addPixmap(QPixmap::fromImage(image));
+        }
+        if (!chevron.isNull())
+            return chevron;
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
 }

@@ -9,6 +9,7 @@
 // - The list of a drop-down box with an "itemHeight" property has items of that many pixels at
 //   96 dots per inch, in proportion at other densities.
 // - While the menu bar has the keyboard, its current menu is drawn as chosen.
+// - The menu bar's overflow chevron is read without asking every image-format plugin.
 class ProgramStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -24,4 +25,6 @@ public:
                      const QWidget *widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                            const QWidget *widget = nullptr) const override;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
+                       const QWidget *widget = nullptr) const override;
 };
