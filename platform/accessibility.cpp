@@ -191,11 +191,26 @@ public:
     explicit DropDownListAccessible(QComboBox *box)
         : QAccessibleWidget(box, QAccessible::ComboBox)
     {
-        // A reader takes the value from the list's selected item, which Qt's list leaves
-        // unselected until the list is first opened.
+        QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] {
+            boundary::run([box] {
+                if (box->property(listReady).toBool())
+                    selectShownItem(box);
+            });
+        });
+        // Qt makes the list, a window of its own, when it is first asked for it; Qt 6.4 asks
+        // for this interface at every box's construction, and only a reader needs the list.
+        if (QAccessible::isActive())
+            readyList(box);
+    }
+
+    // A reader takes the value from the list's selected item, which Qt's list leaves unselected
+    // until the list is first opened.
+    static void readyList(QComboBox *box)
+    {
+        if (box->property(listReady).toBool())
+            return;
+        box->setProperty(listReady, true);
         selectShownItem(box);
-        QObject::connect(box, &QComboBox::currentIndexChanged, box,
-                         [box] { boundary::run([box] { selectShownItem(box); }); });
         new ShownItemFocus(box->view());
     }
 
@@ -249,6 +264,8 @@ public:
     const QWidget *shownOn() const override { return widget(); }
 
 private:
+    static constexpr char listReady[] = "_wtc_listReady";
+
     QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
 
     static void selectShownItem(QComboBox *box)
@@ -849,9 +866,31 @@ void passOnUpdate(QAccessibleEvent *event)
 
 } // namespace
 
+namespace {
+
+// Readies the drop-down lists made before a reader started.
+class ListsForReader final : public QAccessible::ActivationObserver
+{
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (!active)
+            return;
+        boundary::run([] {
+            for (QWidget *widget : QApplication::allWidgets())
+                if (auto *box = qobject_cast<QComboBox *>(widget); box && !box->isEditable())
+                    DropDownListAccessible::readyList(box);
+        });
+    }
+};
+
+} // namespace
+
 void installAccessibleInterfaces()
 {
     static const bool installed = [] {
+        static ListsForReader listsForReader;
+        QAccessible::installActivationObserver(&listsForReader);
         QAccessible::installFactory(accessibleFor);
         passOn = QAccessible::installUpdateHandler(passOnUpdate);
         return true;

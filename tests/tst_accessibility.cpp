@@ -40,6 +40,7 @@ private slots:
 
     void unitBoxes_data();
     void unitBoxes();
+    void aListMadeBeforeTheReaderIsReadyForIt();
     void angleBars_data();
     void angleBars();
     void aReaderMovesAnAngleBar_data();
@@ -129,6 +130,25 @@ QAccessibleInterface *tst_Accessibility::accessible(const QString &name)
 {
     auto *widget = fMain->findChild<QWidget *>(name);
     return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+}
+
+// A drop-down box made while no reader listens has no list yet, a window of its own that only a
+// reader or a click needs; once a reader starts, the list has the shown item selected.
+void tst_Accessibility::aListMadeBeforeTheReaderIsReadyForIt()
+{
+    QPlatformAccessibility *platform
+        = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    platform->setActive(false);
+    const auto active = qScopeGuard([platform] { platform->setActive(true); });
+    QComboBox box;
+    box.addItems({u"N"_s, u"kN"_s});
+    box.setCurrentIndex(1);
+    QVERIFY(QAccessible::queryAccessibleInterface(&box));
+    QVERIFY(!box.findChild<QAbstractItemView *>());
+    platform->setActive(true);
+    const QModelIndexList selected = box.view()->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().data().toString(), u"kN"_s);
 }
 
 void tst_Accessibility::unitBoxes_data()
