@@ -69,6 +69,20 @@ const QImage &Canvas::image() const
     return m_image;
 }
 
+bool Canvas::paintKept(QPainter &painter) const
+{
+    if (m_made || m_devicePixelRatio != std::floor(m_devicePixelRatio))
+        return false;
+    painter.fillRect(QRect(QPoint(), m_size), Qt::white);
+    for (const Operation &operation : m_pending) {
+        // Each operation starts from a painter's first state, as on the bitmap.
+        painter.save();
+        operation(painter);
+        painter.restore();
+    }
+    return true;
+}
+
 void Canvas::draw(Operation operation)
 {
     // A canvas drawn on again and again before anyone looks keeps only a few operations.

@@ -26,7 +26,8 @@ class QPainter;
 //
 // The bitmap is made when the picture is first asked for, or once a few dozen operations wait;
 // until then the operations are kept, and they are drawn on it then, in their order. A window
-// drawn before it is shown, or never shown, costs no bitmap memory before its pictures are wanted.
+// drawn before it is shown, or never shown, costs no bitmap memory before its pictures are wanted,
+// and a view at a whole-number density paints the kept operations itself until then.
 // A bitmap larger than any memory could hold raises EOutOfMemory when the canvas is made.
 class Canvas
 {
@@ -55,6 +56,9 @@ public:
 
     // The bitmap, with the device pixel ratio the canvas was made for.
     const QImage &image() const;
+    // Where no bitmap is made yet and the density is a whole number, draws the picture with the
+    // painter, whose device pixels then meet the bitmap's one to one, and returns true.
+    bool paintKept(QPainter &painter) const;
     qreal devicePixelRatio() const { return m_devicePixelRatio; }
 
     // Told the area that each operation changed, so a view can repaint just that.

@@ -54,11 +54,13 @@ void ImageControl::paintEvent(QPaintEvent *)
     const qreal density = devicePixelRatioF();
     if (m_canvas && m_canvas->devicePixelRatio() != density && m_onDensityChange)
         boundary::run(m_onDensityChange);
+    // The painter keeps to the area that needs painting.
+    QPainter painter(this);
+    if (m_canvas && m_canvas->paintKept(painter))
+        return;
     const QImage &shown = m_canvas ? m_canvas->image() : pictureAt(density);
     if (shown.isNull())
         return;
-    // The whole bitmap, whose device pixels meet the screen's one to one; the painter keeps to
-    // the area that needs painting.
-    QPainter painter(this);
+    // The whole bitmap, whose device pixels meet the screen's one to one.
     painter.drawImage(QPoint(), shown);
 }
