@@ -198,9 +198,12 @@ void createCalculatorWindows(Application &application)
 {
     application.createForm(fMain);
     fMain->setWindowIcon(QApplication::windowIcon());
-    application.createForm(dlgAbout);
-    application.createForm(dlgAngExp);
-    application.createForm(dlgTerms);
+    // Not needed for the first frame: made, in their order, when one of them is first wanted.
+    application.createLater([&application] {
+        application.createForm(dlgAbout);
+        application.createForm(dlgAngExp);
+        application.createForm(dlgTerms);
+    });
 }
 
 int startUp(Application &application, const std::function<void(Application &)> &createWindows)

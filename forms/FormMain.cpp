@@ -13,6 +13,7 @@
 #include "core/decimal.h"
 #include "core/forces.h"
 #include "core/format.h"
+#include "platform/application.h"
 #include "platform/events.h"
 #include "platform/jpeg.h"
 #include "platform/text.h"
@@ -99,17 +100,23 @@ void TfMain::Exit1Click(QObject *)
 
 void TfMain::miAngExpClick(QObject *)
 {
-    dlgAngExp->showModal();
+    Application::createPending();
+    if (dlgAngExp)
+        dlgAngExp->showModal();
 }
 
 void TfMain::miAboutClick(QObject *)
 {
-    dlgAbout->showModal();
+    Application::createPending();
+    if (dlgAbout)
+        dlgAbout->showModal();
 }
 
 void TfMain::Discalimer1Click(QObject *)
 {
-    dlgTerms->showModal();
+    Application::createPending();
+    if (dlgTerms)
+        dlgTerms->showModal();
 }
 
 // Angle and load entry.

@@ -54,6 +54,17 @@ void Application::setIcon(const QIcon &icon)
     QApplication::setWindowIcon(icon);
 }
 
+void Application::createLater(std::function<void()> create)
+{
+    m_later = std::move(create);
+}
+
+void Application::createPending()
+{
+    if (current && current->m_later)
+        std::exchange(current->m_later, {})();
+}
+
 std::vector<TForm *> Application::forms() const
 {
     std::vector<TForm *> out;

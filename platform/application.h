@@ -10,9 +10,9 @@
 
 class TForm;
 
-// The application frame over QApplication: the title, the icon, the set of windows created at
-// start-up (the first is the main window), the event loop and the way errors reach the user.
-// The windows belong to it and are destroyed in the reverse order of their creation.
+// The application frame over QApplication: the title, the icon, the set of windows (the first
+// is the main window), the event loop and the way errors reach the user. The windows belong to
+// it and are destroyed in the reverse order of their creation.
 class Application
 {
 public:
@@ -36,6 +36,11 @@ public:
         adopt(std::move(form), [&reference] { reference = nullptr; });
     }
 
+    // Windows that the first frame does not need: made by createPending, once.
+    void createLater(std::function<void()> create);
+    // Makes the windows put off until they are wanted, if they are not made yet.
+    static void createPending();
+
     std::vector<TForm *> forms() const;
     TForm *mainForm() const;
 
@@ -54,6 +59,7 @@ private:
         std::function<void()> forget;
     };
     std::vector<Owned> m_forms;
+    std::function<void()> m_later;
     QString m_title;
 };
 

@@ -52,6 +52,26 @@ void whenRunning(std::function<void()> check)
     });
 }
 
+// Tells of every window shown while it filters the application's events.
+class ShowWatch final : public QObject
+{
+public:
+    explicit ShowWatch(std::function<void(QWidget *)> shown)
+        : m_shown(std::move(shown))
+    {
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow())
+            m_shown(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget *)> m_shown;
+};
+
 } // namespace
 
 class tst_StartupAndErrors : public QObject
@@ -163,29 +183,48 @@ void tst_StartupAndErrors::realBox()
     QTRY_COMPARE(QApplication::focusWidget(), ui(fMain).cbUnitTen);
 }
 
+// The main window first; the information windows, all three in their order, when the user first
+// opens one of them, here the last.
 void tst_StartupAndErrors::startUpCreatesTheWindowsInOrder()
 {
     auto application = std::make_unique<Application>();
-    QStringList classes;
+    const auto classesMade = [&application] {
+        QStringList classes;
+        for (TForm *form : application->forms())
+            classes << QString::fromLatin1(form->metaObject()->className());
+        return classes;
+    };
+    QStringList atStart, whenWanted, shown;
     bool hiddenDialogs = false;
     QStringList results;
     QWidget *focused = nullptr;
-    whenRunning([&] {
-        for (TForm *form : application->forms())
-            classes << QString::fromLatin1(form->metaObject()->className());
-        hiddenDialogs = !dlgAbout->isVisible() && !dlgAngExp->isVisible() && !dlgTerms->isVisible();
-        results << ui(fMain).eVertical->text() << ui(fMain).eCalFac->text();
-        focused = fMain->focusWidget();
-        fMain->close();
-    });
     QStringList destroyed;
-    startUp(*application, [&](Application &app) {
-        createCalculatorWindows(app);
-        for (TForm *form : app.forms())
+    const auto noteDestruction = [&] {
+        for (TForm *form : application->forms())
             connect(form, &QObject::destroyed, this,
                     [&destroyed, name = form->objectName()] { destroyed << name; });
+    };
+    ShowWatch watch([&](QWidget *window) {
+        shown << window->objectName();
+        hiddenDialogs = !dlgAbout->isVisible() && !dlgAngExp->isVisible();
+        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
     });
-    QCOMPARE(classes, (QStringList{u"TfMain"_s, u"TdlgAbout"_s, u"TdlgAngExp"_s, u"TdlgTerms"_s}));
+    whenRunning([&] {
+        atStart = classesMade();
+        results << ui(fMain).eVertical->text() << ui(fMain).eCalFac->text();
+        focused = fMain->focusWidget();
+        qApp->installEventFilter(&watch);
+        ui(fMain).Discalimer1->trigger();
+        qApp->removeEventFilter(&watch);
+        whenWanted = classesMade();
+        noteDestruction();
+        fMain->close();
+    });
+    startUp(*application, createCalculatorWindows);
+    QCOMPARE(atStart, QStringList{u"TfMain"_s});
+    QCOMPARE(whenWanted,
+             (QStringList{u"TfMain"_s, u"TdlgAbout"_s, u"TdlgAngExp"_s, u"TdlgTerms"_s}));
+    QCOMPARE(shown, QStringList{u"dlgTerms"_s});
     QCOMPARE(application->mainForm(), fMain);
     QVERIFY(hiddenDialogs);
     QCOMPARE(results, (QStringList{u"200.00"_s, u"1.00"_s}));
@@ -273,7 +312,9 @@ void tst_StartupAndErrors::failingCreationHandlerIsReportedAndStartUpGoesOn()
     Application application;
     bool running = false;
     whenRunning([&] {
-        running = fMain->isVisible() && dlgAbout && dlgAngExp && dlgTerms;
+        running = fMain->isVisible();
+        Application::createPending(); // as the first Help item does
+        running = running && dlgAbout && dlgAngExp && dlgTerms;
         QCoreApplication::removeTranslator(&change);
         fMain->close();
     });

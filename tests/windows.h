@@ -180,7 +180,7 @@ inline void useProgramStyle()
 
 // The calculator's windows as the program's start-up makes them, held for a suite's run: the
 // application frame, its title where one is given, the program's style, and the four windows in
-// their order.
+// their order, the three information windows made at once, as the first Help item makes them.
 class WindowSet
 {
 public:
@@ -190,6 +190,7 @@ public:
             application.setTitle(title);
         useProgramStyle();
         createCalculatorWindows(application);
+        Application::createPending();
     }
     WindowSet(const WindowSet &) = delete;
     WindowSet &operator=(const WindowSet &) = delete;

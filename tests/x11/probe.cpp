@@ -57,6 +57,8 @@ QString nameOf(const QObject *object)
 
 class EventReport final : public QObject
 {
+    bool aboutLogoTold = false;
+
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -65,6 +67,14 @@ public:
             return false;
         switch (event->type()) {
         case QEvent::Show:
+            if (widget == dlgAbout && !aboutLogoTold) {
+                // Where the logo is in About's client area (inside the frame that About draws
+                // itself on Wayland), for tests that find About on the screen by it. About is
+                // made when it is first wanted.
+                const QPoint logo = ui(dlgAbout).imLogo->mapTo(dlgAbout->centralWidget(), QPoint());
+                say(u"aboutLogo=%1 %2"_s.arg(logo.x()).arg(logo.y()));
+                aboutLogoTold = true;
+            }
             if (widget->isWindow())
                 say(u"shown "_s + nameOf(widget));
             break;
@@ -139,13 +149,9 @@ int main(int argc, char **argv)
         fMain->installEventFilter(&watch);
         const QRect thumb = scrollBarPart(ui(fMain).sbEntry, QStyle::SC_ScrollBarSlider);
         const QPoint centre = ui(fMain).sbEntry->mapToGlobal(thumb.center());
-        // Where the logo is in the main window and in About's client area (inside the frame
-        // that About draws itself on Wayland), for tests that find the windows on the screen by
-        // it.
+        // Where the logo is in the main window, for tests that find it on the screen by it.
         const QPoint mainLogo = ui(fMain).panelLogo->mapTo(fMain, QPoint());
-        const QPoint aboutLogo = ui(dlgAbout).imLogo->mapTo(dlgAbout->centralWidget(), QPoint());
-        std::printf("logos=%d %d %d %d\n", mainLogo.x(), mainLogo.y(), aboutLogo.x(),
-                    aboutLogo.y());
+        std::printf("logos=%d %d\n", mainLogo.x(), mainLogo.y());
         std::printf("thumb=%d %d\nready\n", centre.x(), centre.y());
         std::fflush(stdout);
     });

@@ -107,7 +107,7 @@ start_weston_probe() {
   [[ -e $tmp/out ]] && mv "$tmp/out" "$tmp/out-$((++probes))"
   start_probe WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
     ${WTC_WAYLAND_PRELOAD:+LD_PRELOAD="$WTC_WAYLAND_PRELOAD"}
-  read -r mainLogoX mainLogoY aboutLogoX aboutLogoY < <(sed -n 's/^logos=//p' "$out")
+  read -r mainLogoX mainLogoY < <(sed -n 's/^logos=//p' "$out")
 }
 start_weston_probe
 
@@ -161,6 +161,7 @@ find_main
 
 menu h; keys a
 if await_line "shown dlgAbout" && await_logos 2; then pass "Alt+H, A shows About"; else fail "About did not appear: $shown"; exit 1; fi
+read -r aboutLogoX aboutLogoY < <(sed -n 's/^aboutLogo=//p' "$out")
 await "About to have the keyboard" active_is dlgAbout || fail "About did not get the keyboard"
 read -r x y < <(grep -v "^$((mainX + mainLogoX)) $((mainY + mainLogoY))$" <<<"$shown")
 aboutX=$((x - aboutLogoX)) aboutY=$((y - aboutLogoY))
