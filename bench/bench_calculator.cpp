@@ -3,9 +3,8 @@
 #include "../tests/windows.h"
 #include "app/startup.h"
 #include "core/angles.h"
+#include "core/calculation.h"
 #include "core/decimal.h"
-#include "core/forces.h"
-#include "core/format.h"
 #include "core/roller.h"
 #include "platform/application.h"
 #include "platform/errorbox.h"
@@ -49,33 +48,21 @@ void BM_Recalculate(benchmark::State &state)
 }
 BENCHMARK(BM_Recalculate);
 
-// Baseline 1: the arithmetic and the formatting alone.
+// Baseline 1: the arithmetic and the formatting alone, core's calculation that Recalculate
+// calls, its seven texts kept in strings instead of fields, and the two web lines.
 void BM_ArithmeticAndFormatting(benchmark::State &state)
 {
     const std::u16string entries[2] = {u"30", u"31"};
     int i = 0;
     for (auto _ : state) {
-        DecimalSeparator = u',';
-        const double entry = TryReadDecimal(entries[++i & 1]).value_or(0);
-        const double exit = TryReadDecimal(u"90").value_or(0);
-        const double e = degreesToRadians(entry);
-        const double x = degreesToRadians(exit);
-        const auto [v, h] = webFactors(e, x);
+        const WebAngles angles = readWebAngles(entries[++i & 1], u"90");
         std::string texts[7];
-        texts[0] = formatFixed(calibrationFactor(h).value_or(0), 2);
-        const long double tension = readFloat(u"100");
-        const double horizontal = horizontalForce(tension, h);
-        texts[1] = formatFixed(horizontal, 2);
-        const double vertical = verticalForce(tension, v, readFloat(u"100"));
-        texts[2] = formatFixed(vertical, 2);
-        const double total = totalForce(vertical, horizontal);
-        texts[3] = formatFixed(total, 2);
-        texts[4] = formatFixed(perSensor(horizontal), 2);
-        texts[5] = formatFixed(perSensor(vertical), 2);
-        texts[6] = formatFixed(perSensor(total), 2);
+        calculateResults(angles, u"100", u"100", [&](Result result, const std::string &text) {
+            texts[int(result)] = text;
+        });
         benchmark::DoNotOptimize(texts);
-        benchmark::DoNotOptimize(entryWebLine(e));
-        benchmark::DoNotOptimize(exitWebLine(x));
+        benchmark::DoNotOptimize(entryWebLine(angles.entryRad));
+        benchmark::DoNotOptimize(exitWebLine(angles.exitRad));
     }
 }
 BENCHMARK(BM_ArithmeticAndFormatting);

@@ -9,10 +9,9 @@
 #include "forms/DBTerms.h"
 
 #include "core/angles.h"
+#include "core/calculation.h"
 #include "core/checked.h"
 #include "core/decimal.h"
-#include "core/forces.h"
-#include "core/format.h"
 #include "platform/application.h"
 #include "platform/events.h"
 #include "platform/jpeg.h"
@@ -28,11 +27,6 @@ void writeResult(QLineEdit *field, const QString &text)
 {
     field->setText(text);
     field->setCursorPosition(0);
-}
-
-void writeForce(QLineEdit *field, double force)
-{
-    writeResult(field, QString::fromStdString(formatFixed(force, 2)));
 }
 
 void drawRollerCircle(Canvas &canvas)
@@ -250,33 +244,16 @@ void TfMain::snapPage(const ScrollBar *bar, ScrollCode code, int &position)
 
 void TfMain::Recalculate()
 {
-    DecimalSeparator = u',';
-    const double entry = TryReadDecimal(textView(ui->eEntry->text())).value_or(0.0);
-    const double exit = TryReadDecimal(textView(ui->eExit->text())).value_or(0.0);
-    EntryRad = degreesToRadians(entry);
-    ExitRad = degreesToRadians(exit);
-    const auto [v, h] = webFactors(EntryRad, ExitRad);
-
-    const auto factor = calibrationFactor(h);
-    writeResult(ui->eCalFac,
-                factor ? QString::fromStdString(formatFixed(*factor, 2))
-                       : QString::fromLatin1(deadBandText));
-
-    const long double tension = readFloat(textView(ui->eTension->text()));
-    const double horizontal = horizontalForce(tension, h);
-    writeForce(ui->eHorizontal, horizontal);
-
-    const long double weight = readFloat(textView(ui->eWeight->text()));
-    const double vertical = verticalForce(tension, v, weight);
-    writeForce(ui->eVertical, vertical);
-
-    const double total = totalForce(vertical, horizontal);
-    writeForce(ui->eTotal, total);
-
-    writeForce(ui->eHorSens, perSensor(horizontal));
-    writeForce(ui->eVerSens, perSensor(vertical));
-    writeForce(ui->eTotSens, perSensor(total));
-
+    const WebAngles angles
+        = readWebAngles(textView(ui->eEntry->text()), textView(ui->eExit->text()));
+    EntryRad = angles.entryRad;
+    ExitRad = angles.exitRad;
+    QLineEdit *const fields[] = {ui->eCalFac,  ui->eHorizontal, ui->eVertical, ui->eTotal,
+                                 ui->eHorSens, ui->eVerSens,    ui->eTotSens};
+    calculateResults(angles, textView(ui->eTension->text()), textView(ui->eWeight->text()),
+                     [&](Result result, const std::string &text) {
+                         writeResult(fields[int(result)], QString::fromStdString(text));
+                     });
     DrawRoller();
 }
 

@@ -11,6 +11,8 @@
 // degree; a text sits on a box of the brush colour the size of its cell; "Arial" is Liberation
 // Sans and "Arial black" its heaviest weight; fonts are sized at 96 dots per inch.
 
+#include "result_model.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -42,11 +44,6 @@ inline QPen pen(const QColor &color, int width)
     return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-inline double radians(double degrees)
-{
-    return (2 * std::numbers::pi * degrees) * (1.0 / 360);
-}
-
 // The roller diagram with two web lines between whole pixels: the roller of radius 100 about
 // (298, 244) and the lines, in black, 4 pixels wide.
 inline QImage roller(qreal ratio, const QLine &entry, const QLine &exit)
@@ -61,18 +58,15 @@ inline QImage roller(qreal ratio, const QLine &entry, const QLine &exit)
     return image;
 }
 
-// The same for an entry and an exit angle in degrees: the web lines of 200 pixels tangent to
-// the roller, their ends truncated to whole pixels.
+// The same for an entry and an exit angle in degrees: the result model's web lines, their ends
+// truncated to whole pixels.
 inline QImage roller(qreal ratio, double entryDegrees, double exitDegrees)
 {
-    const double e = radians(entryDegrees);
-    const double ep = -std::sin(e) * 100, eq = std::cos(e) * 100;
-    const double es = std::cos(e) * 200 + ep, eu = std::sin(e) * 200 + eq;
-    const double x = -radians(exitDegrees);
-    const double xp = -std::sin(x) * 100, xq = std::cos(x) * 100;
-    const double xs = xp - std::cos(x) * 200, xu = xq - std::sin(x) * 200;
-    return roller(ratio, QLine(int(298 + ep), int(244 - eq), int(298 + es), int(244 - eu)),
-                  QLine(int(298 - xp), int(244 + xq), int(298 - xs), int(244 + xu)));
+    const auto pixels = [](const model::WebLine &line) {
+        return QLine(int(line.x1), int(line.y1), int(line.x2), int(line.y2));
+    };
+    return roller(ratio, pixels(model::entryLine(model::radians(entryDegrees))),
+                  pixels(model::exitLine(model::radians(exitDegrees))));
 }
 
 inline QFont labelFont()

@@ -3,6 +3,8 @@
 // private session of its own; it starts the program (its path is the first argument), turns
 // the screen reader on as Orca does, and reads the window's tree over the bus. The program is
 // given the display in WTC_PROGRAM_DISPLAY, if that is set.
+#include "result_model.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -19,6 +21,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// What a result field shows after start-up, with the default inputs.
+QString startupResult(model::ResultField field)
+{
+    return QString::fromStdString(*model::recalculate(u"0", u"90", u"100", u"100").text[field]);
+}
 
 // An accessible object on the bus: the connection that serves it and its path there.
 struct Reference
@@ -304,9 +312,10 @@ void tst_Atspi::fieldsSayWhetherTheyCanBeChanged_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("the web tension, an input") << u"Web Tension"_s << true << u"100"_s;
     QTest::newRow("the weight, an input") << u"Weight"_s << true << u"100"_s;
-    QTest::newRow("the total force, a result") << u"Total"_s << false << u"223.61"_s;
+    QTest::newRow("the total force, a result")
+        << u"Total"_s << false << startupResult(model::Total);
     QTest::newRow("the calibration factor, a result")
-        << u"Calibration factor"_s << false << u"1.00"_s;
+        << u"Calibration factor"_s << false << startupResult(model::CalibrationFactor);
 }
 
 void tst_Atspi::fieldsSayWhetherTheyCanBeChanged()
@@ -346,9 +355,10 @@ void tst_Atspi::textsAreOneRunEach_data()
     QTest::newRow("the entry angle, an input") << u"Entry"_s << u"text"_s << u"0"_s;
     QTest::newRow("the exit angle, an input") << u"Exit, minus"_s << u"text"_s << u"90"_s;
     QTest::newRow("the web tension, an input") << u"Web Tension"_s << u"text"_s << u"100"_s;
-    QTest::newRow("the total force, a result") << u"Total"_s << u"text"_s << u"223.61"_s;
+    QTest::newRow("the total force, a result")
+        << u"Total"_s << u"text"_s << startupResult(model::Total);
     QTest::newRow("the vertical force, a result")
-        << u"Vertical total"_s << u"text"_s << u"200.00"_s;
+        << u"Vertical total"_s << u"text"_s << startupResult(model::Vertical);
     QTest::newRow("a unit box") << u"Web tension unit"_s << u"combo box"_s << u"N"_s;
 }
 

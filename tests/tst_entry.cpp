@@ -1,6 +1,7 @@
 #include "core/decimal.h"
 #include "platform/errorbox.h"
 #include "platform/text.h"
+#include "result_model.h"
 #include "support.h"
 #include "windows.h"
 
@@ -40,6 +41,23 @@ QStringList results(TfMain &w)
     return {ui(&w).eVertical->text(), ui(&w).eHorizontal->text(), ui(&w).eTotal->text(),
             ui(&w).eVerSens->text(),  ui(&w).eHorSens->text(),    ui(&w).eTotSens->text(),
             ui(&w).eCalFac->text()};
+}
+
+// The results the result model gives for the four inputs the window holds.
+QStringList modelResults(TfMain &w)
+{
+    const auto view = [](const QString &s) {
+        return std::u16string_view(reinterpret_cast<const char16_t *>(s.utf16()),
+                                   std::size_t(s.size()));
+    };
+    const QString inputs[] = {ui(&w).eEntry->text(), ui(&w).eExit->text(), ui(&w).eTension->text(),
+                              ui(&w).eWeight->text()};
+    const model::Run run
+        = model::recalculate(view(inputs[0]), view(inputs[1]), view(inputs[2]), view(inputs[3]));
+    QStringList out;
+    for (const auto &text : run.text)
+        out << (text ? QString::fromStdString(*text) : QString());
+    return out;
 }
 
 } // namespace
@@ -197,15 +215,10 @@ void tst_Entry::leavingAnAngleField()
     QCOMPARE(bar->value(), position);
     QVERIFY(boxes.empty());
     QCOMPARE(DecimalSeparator, u',');
-    // The results are those of the written angle, by the force formulas with tension and
-    // weight 100: H = 100 (cos X + cos E), V = 100 (sin X - sin E) + 100.
-    const double pi = 3.141592653589793;
-    const double entry = (edit == ui(fMain).eEntry ? written.toDouble() : 0) * pi / 180;
-    const double exit = (edit == ui(fMain).eExit ? written.toDouble() : 90) * pi / 180;
-    const double horizontal = 100 * (std::cos(exit) + std::cos(entry));
-    const double vertical = 100 * (std::sin(exit) - std::sin(entry)) + 100;
-    QCOMPARE(ui(fMain).eHorizontal->text(), QString::asprintf("%.2f", horizontal));
-    QCOMPARE(ui(fMain).eVertical->text(), QString::asprintf("%.2f", vertical));
+    // The results are those of the written angle, the other inputs at their defaults.
+    QCOMPARE(ui(fMain).eEntry->text(), edit == ui(fMain).eEntry ? written : u"0"_s);
+    QCOMPARE(ui(fMain).eExit->text(), edit == ui(fMain).eExit ? written : u"90"_s);
+    QCOMPARE(results(*fMain), modelResults(*fMain));
 }
 
 void tst_Entry::hugeAnglesLandInTheirBounds_data()
@@ -776,24 +789,20 @@ void tst_Entry::longTextsRoundTrip_data()
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("written"); // empty: the text is kept as it is
     QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("vertical");
-    QTest::addColumn<QString>("horizontal");
 
     for (const int length : {40000, 1 << 20}) {
         const QString zeros(length, u'0');
         const QByteArray size = QByteArray::number(length);
         QTest::addRow("exit, zeros and a one, %s", size.constData())
-            << u"eExit"_s << zeros + u"1"_s << u"1"_s << 1 << u"101.75"_s << u"199.98"_s;
+            << u"eExit"_s << zeros + u"1"_s << u"1"_s << 1;
         QTest::addRow("entry, blanks and 45, %s", size.constData())
-            << u"eEntry"_s << QString(length, u' ') + u"45"_s << u"45"_s << 225 << u"129.29"_s
-            << u"70.71"_s;
+            << u"eEntry"_s << QString(length, u' ') + u"45"_s << u"45"_s << 225;
         QTest::addRow("entry, an exponent of zeros and a five, %s", size.constData())
-            << u"eEntry"_s << u"1e"_s + zeros + u"5"_s << u"-80.0"_s << 100 << u"298.48"_s
-            << u"17.36"_s;
+            << u"eEntry"_s << u"1e"_s + zeros + u"5"_s << u"-80.0"_s << 100;
         QTest::addRow("tension, zeros and 250, %s", size.constData())
-            << u"eTension"_s << zeros + u"250"_s << QString() << 90 << u"350.00"_s << u"250.00"_s;
+            << u"eTension"_s << zeros + u"250"_s << QString() << 90;
         QTest::addRow("weight, zeros and 50, %s", size.constData())
-            << u"eWeight"_s << zeros + u"50"_s << QString() << 90 << u"150.00"_s << u"100.00"_s;
+            << u"eWeight"_s << zeros + u"50"_s << QString() << 90;
     }
 }
 
@@ -804,8 +813,6 @@ void tst_Entry::longTextsRoundTrip()
     QFETCH(QString, pasted);
     QFETCH(QString, written);
     QFETCH(int, position);
-    QFETCH(QString, vertical);
-    QFETCH(QString, horizontal);
 
     auto *edit = fMain->findChild<EditField *>(field);
     QApplication::clipboard()->setText(pasted);
@@ -821,8 +828,7 @@ void tst_Entry::longTextsRoundTrip()
     const ScrollBar *bar = edit == ui(fMain).eEntry ? ui(fMain).sbEntry : ui(fMain).sbExit;
     QCOMPARE(bar->value(),
              edit == ui(fMain).eEntry || edit == ui(fMain).eExit ? position : bar->value());
-    QCOMPARE(ui(fMain).eVertical->text(), vertical);
-    QCOMPARE(ui(fMain).eHorizontal->text(), horizontal);
+    QCOMPARE(results(*fMain), modelResults(*fMain));
     QVERIFY(boxes.empty());
     edit->setText(QString()); // keeps the next rows quick
 }
@@ -1012,11 +1018,13 @@ void tst_Entry::deactivatingIsNotLeaving()
 
 void tst_Entry::leavingALoadFieldRecalculates()
 {
+    const QStringList before = results(*fMain);
     leave(ui(fMain).eTension, u"250"_s);
     QCOMPARE(ui(fMain).eTension->text(), u"250"_s); // never rewritten
-    QCOMPARE(ui(fMain).eHorizontal->text(), u"250.00"_s);
+    QVERIFY(results(*fMain) != before);
+    QCOMPARE(results(*fMain), modelResults(*fMain));
     leave(ui(fMain).eWeight, u"0"_s);
-    QCOMPARE(ui(fMain).eVertical->text(), u"250.00"_s);
+    QCOMPARE(results(*fMain), modelResults(*fMain));
 }
 
 // The focus went to another window and comes back to another control of the main window, as

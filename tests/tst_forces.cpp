@@ -2,13 +2,17 @@
 
 #include "core/exceptions.h"
 #include "core/forces.h"
+#include "worked_results.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -34,35 +38,20 @@ void tst_Forces::workedResults_data()
     // vertical, horizontal, total, the three halves, factor
     QTest::addColumn<QStringList>("results");
 
-    const auto row = [](const char *name, double entry, double exit, double tension, double weight,
-                        QStringList results) {
-        QTest::newRow(name) << entry << exit << tension << weight << results;
+    // The inputs as typed, a comma or a point as decimal mark, read here by the standard library.
+    const auto number = [](std::string text) {
+        std::replace(text.begin(), text.end(), ',', '.');
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
     };
-    row("defaults", 0, 90, 100, 100,
-        {u"200.00"_s, u"100.00"_s, u"223.61"_s, u"100.00"_s, u"50.00"_s, u"111.80"_s, u"1.00"_s});
-    row("entry 30 exit 60", 30, 60, 100, 50,
-        {u"86.60"_s, u"136.60"_s, u"161.74"_s, u"43.30"_s, u"68.30"_s, u"80.87"_s, u"0.73"_s});
-    row("negative entry", -30, 45, 250, 80,
-        {u"381.78"_s, u"393.28"_s, u"548.11"_s, u"190.89"_s, u"196.64"_s, u"274.06"_s, u"0.64"_s});
-    row("half wrap gives the smallest factor", 0, 0, 100, 100,
-        {u"100.00"_s, u"200.00"_s, u"223.61"_s, u"50.00"_s, u"100.00"_s, u"111.80"_s, u"0.50"_s});
-    row("straight web is in the dead band", 0, 180, 100, 100,
-        {u"100.00"_s, u"0.00"_s, u"100.00"_s, u"50.00"_s, u"0.00"_s, u"50.00"_s, u"<0.5 or >30"_s});
-    row("last factor before the dead band", 0, 165, 100, 100,
-        {u"125.88"_s, u"3.41"_s, u"125.93"_s, u"62.94"_s, u"1.70"_s, u"62.96"_s, u"29.35"_s});
-    row("first angle in the dead band", 0, 166, 100, 100,
-        {u"124.19"_s, u"2.97"_s, u"124.23"_s, u"62.10"_s, u"1.49"_s, u"62.11"_s, u"<0.5 or >30"_s});
-    row("negative side before the dead band", 180, 15, 100, 100,
-        {u"125.88"_s, u"-3.41"_s, u"125.93"_s, u"62.94"_s, u"-1.70"_s, u"62.96"_s, u"29.35"_s});
-    row("negative side in the dead band", 180, 14, 100, 100,
-        {u"124.19"_s, u"-2.97"_s, u"124.23"_s, u"62.10"_s, u"-1.49"_s, u"62.11"_s,
-         u"<0.5 or >30"_s});
-    row("exact halves round to even", 0, 90, 100.25, 0,
-        {u"100.25"_s, u"100.25"_s, u"141.77"_s, u"50.12"_s, u"50.12"_s, u"70.89"_s, u"1.00"_s});
-    row("zero tension keeps the sign of the factor", 180, 90, 0, 100,
-        {u"100.00"_s, u"-0.00"_s, u"100.00"_s, u"50.00"_s, u"-0.00"_s, u"50.00"_s, u"1.00"_s});
-    row("angles with a fraction", 12.5, 90, 100, 100,
-        {u"178.36"_s, u"97.63"_s, u"203.33"_s, u"89.18"_s, u"48.81"_s, u"101.66"_s, u"1.02"_s});
+    for (const worked::Row &row : worked::rows) {
+        QStringList results;
+        for (const char *result : row.results)
+            results << QString::fromLatin1(result);
+        QTest::newRow(row.name) << number(row.entry) << number(row.exit) << number(row.tension)
+                                << number(row.weight) << results;
+    }
 }
 
 void tst_Forces::workedResults()

@@ -1,8 +1,10 @@
 #include "core/decimal.h"
 #include "core/exceptions.h"
 #include "expected_pictures.h"
+#include "result_model.h"
 #include "support.h"
 #include "windows.h"
+#include "worked_results.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -12,7 +14,6 @@
 
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -48,8 +49,27 @@ const QImage &picture(TfMain &w)
     return ui(&w).iDraw->canvas().image();
 }
 
-const QStringList defaultResults
-    = {u"200.00"_s, u"100.00"_s, u"223.61"_s, u"100.00"_s, u"50.00"_s, u"111.80"_s, u"1.00"_s};
+std::u16string_view view(const QString &s)
+{
+    return {reinterpret_cast<const char16_t *>(s.utf16()), std::size_t(s.size())};
+}
+
+model::Run modelRun(const QString &entry, const QString &exit, const QString &tension,
+                    const QString &weight)
+{
+    return model::recalculate(view(entry), view(exit), view(tension), view(weight));
+}
+
+// The texts of the fields a run wrote, in table order; a null string for one it did not reach.
+QStringList written(const model::Run &run)
+{
+    QStringList out;
+    for (const auto &text : run.text)
+        out << (text ? QString::fromStdString(*text) : QString());
+    return out;
+}
+
+const QStringList defaultResults = written(modelRun(u"0"_s, u"90"_s, u"100"_s, u"100"_s));
 
 } // namespace
 
@@ -133,40 +153,16 @@ void tst_MainWindow::workedResults_data()
     QTest::addColumn<QStringList>("results");
 
     const auto row = [](const char *name, const char *entry, const char *exit, const char *tension,
-                        const char *weight, QStringList results) {
-        QTest::newRow(name) << QString::fromUtf8(entry) << QString::fromUtf8(exit)
-                            << QString::fromUtf8(tension) << QString::fromUtf8(weight) << results;
+                        const char *weight) {
+        const auto text = [](const char *s) { return QString::fromUtf8(s); };
+        QTest::newRow(name) << text(entry) << text(exit) << text(tension) << text(weight)
+                            << written(
+                                   modelRun(text(entry), text(exit), text(tension), text(weight)));
     };
-    row("defaults", "0", "90", "100", "100",
-        {u"200.00"_s, u"100.00"_s, u"223.61"_s, u"100.00"_s, u"50.00"_s, u"111.80"_s, u"1.00"_s});
-    row("entry 30 exit 60", "30", "60", "100", "50",
-        {u"86.60"_s, u"136.60"_s, u"161.74"_s, u"43.30"_s, u"68.30"_s, u"80.87"_s, u"0.73"_s});
-    row("negative entry", "-30", "45", "250", "80",
-        {u"381.78"_s, u"393.28"_s, u"548.11"_s, u"190.89"_s, u"196.64"_s, u"274.06"_s, u"0.64"_s});
-    row("half wrap gives the smallest factor", "0", "0", "100", "100",
-        {u"100.00"_s, u"200.00"_s, u"223.61"_s, u"50.00"_s, u"100.00"_s, u"111.80"_s, u"0.50"_s});
-    row("straight web is in the dead band", "0", "180", "100", "100",
-        {u"100.00"_s, u"0.00"_s, u"100.00"_s, u"50.00"_s, u"0.00"_s, u"50.00"_s, u"<0.5 or >30"_s});
-    row("last factor before the dead band", "0", "165", "100", "100",
-        {u"125.88"_s, u"3.41"_s, u"125.93"_s, u"62.94"_s, u"1.70"_s, u"62.96"_s, u"29.35"_s});
-    row("first angle in the dead band", "0", "166", "100", "100",
-        {u"124.19"_s, u"2.97"_s, u"124.23"_s, u"62.10"_s, u"1.49"_s, u"62.11"_s, u"<0.5 or >30"_s});
-    row("negative side before the dead band", "180", "15", "100", "100",
-        {u"125.88"_s, u"-3.41"_s, u"125.93"_s, u"62.94"_s, u"-1.70"_s, u"62.96"_s, u"29.35"_s});
-    row("negative side in the dead band", "180", "14", "100", "100",
-        {u"124.19"_s, u"-2.97"_s, u"124.23"_s, u"62.10"_s, u"-1.49"_s, u"62.11"_s,
-         u"<0.5 or >30"_s});
-    row("comma tension with exact halves", "0", "90", "100,25", "0",
-        {u"100.25"_s, u"100.25"_s, u"141.77"_s, u"50.12"_s, u"50.12"_s, u"70.89"_s, u"1.00"_s});
-    row("zero tension keeps the sign of the factor", "180", "90", "0", "100",
-        {u"100.00"_s, u"-0.00"_s, u"100.00"_s, u"50.00"_s, u"-0.00"_s, u"50.00"_s, u"1.00"_s});
-    row("unreadable angles count as zero", "", "-", "100", "100",
-        {u"100.00"_s, u"200.00"_s, u"223.61"_s, u"50.00"_s, u"100.00"_s, u"111.80"_s, u"0.50"_s});
-    row("angles with a point", "12.5", "90.0", "100", "100",
-        {u"178.36"_s, u"97.63"_s, u"203.33"_s, u"89.18"_s, u"48.81"_s, u"101.66"_s, u"1.02"_s});
-    row("tension with blanks and an exponent", "0", "90", " 1e3 ", "0",
-        {u"1000.00"_s, u"1000.00"_s, u"1414.21"_s, u"500.00"_s, u"500.00"_s, u"707.11"_s,
-         u"1.00"_s});
+    for (const worked::Row &worked : worked::rows)
+        row(worked.name, worked.entry, worked.exit, worked.tension, worked.weight);
+    row("unreadable angles count as zero", "", "-", "100", "100");
+    row("tension with blanks and an exponent", "0", "90", " 1e3 ", "0");
 }
 
 void tst_MainWindow::workedResults()
@@ -194,29 +190,29 @@ void tst_MainWindow::failedRunsKeepWhatTheyHadNotReached_data()
     QTest::addColumn<QString>("weight");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("message");
-    // Per result field, in table order: "=" kept its default text, "*" rewritten, or the text.
+    // Per result field, in table order: "=" kept its default text, "*" rewritten.
     QTest::addColumn<QStringList>("after");
 
     const QString invalid = u"'%1' is not a valid floating point value"_s;
     const QString overflow = u"Floating point overflow"_s;
     QTest::newRow("tension with a point")
         << u"30"_s << u"100.5"_s << u"100"_s << u"EConvertError"_s << invalid.arg(u"100.5"_s)
-        << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+        << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"*"_s};
     QTest::newRow("empty tension")
         << u"30"_s << u""_s << u"100"_s << u"EConvertError"_s << invalid.arg(u""_s)
-        << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+        << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"*"_s};
     QTest::newRow("weight fails after the horizontal force")
         << u"30"_s << u"100"_s << u"1 0"_s << u"EConvertError"_s << invalid.arg(u"1 0"_s)
-        << QStringList{u"="_s, u"86.60"_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+        << QStringList{u"="_s, u"*"_s, u"="_s, u"="_s, u"="_s, u"="_s, u"*"_s};
     QTest::newRow("tension overflows the horizontal force")
         << u"30"_s << u"1e400"_s << u"100"_s << u"EOverflow"_s << overflow
-        << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+        << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"*"_s};
     QTest::newRow("weight overflows the vertical force")
         << u"30"_s << u"100"_s << u"1e309"_s << u"EOverflow"_s << overflow
-        << QStringList{u"="_s, u"86.60"_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+        << QStringList{u"="_s, u"*"_s, u"="_s, u"="_s, u"="_s, u"="_s, u"*"_s};
     QTest::newRow("sum of squares overflows")
         << u"30"_s << u"1e200"_s << u"0"_s << u"EOverflow"_s << overflow
-        << QStringList{u"*"_s, u"*"_s, u"="_s, u"="_s, u"="_s, u"="_s, u"1.15"_s};
+        << QStringList{u"*"_s, u"*"_s, u"="_s, u"="_s, u"="_s, u"="_s, u"*"_s};
     QTest::newRow("angle beyond the double range writes nothing")
         << u"1e400"_s << u"100"_s << u"100"_s << u"EOverflow"_s << overflow
         << QStringList{u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s, u"="_s};
@@ -243,14 +239,16 @@ void tst_MainWindow::failedRunsKeepWhatTheyHadNotReached()
     }
     QCOMPARE(caught, error + u": "_s + message);
 
+    // The model ends its run at the same step, and the fields rewritten hold its texts.
+    const model::Run run = modelRun(entry, u"90"_s, tension, weight);
+    QCOMPARE(QString::fromStdU16String(run.failure), message);
+    const QStringList expected = written(run);
     const QStringList now = texts(resultFields(*window));
     for (int i = 0; i < now.size(); ++i) {
-        if (after[i] == u"=")
-            QCOMPARE(now[i], defaultResults[i]);
-        else if (after[i] == u"*")
+        QCOMPARE(expected[i].isNull(), after[i] == u"=");
+        QCOMPARE(now[i], after[i] == u"=" ? defaultResults[i] : expected[i]);
+        if (after[i] == u"*")
             QVERIFY2(now[i] != defaultResults[i], qPrintable(now[i]));
-        else
-            QCOMPARE(now[i], after[i]);
     }
     QCOMPARE(picture(*window), before); // a run that fails does not redraw
     QCOMPARE(DecimalSeparator, u',');
@@ -266,6 +264,11 @@ void tst_MainWindow::layout_data()
     const auto row = [](const char *name, const char *parent, QRect geometry, const char *text) {
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << geometry
                             << QString::fromLatin1(text);
+    };
+    // A result field shows what the first run wrote.
+    const auto result = [](const char *name, QRect geometry, model::ResultField field) {
+        QTest::newRow(name) << QString::fromLatin1(name) << u"gbResults"_s << geometry
+                            << defaultResults[field];
     };
     row("gbAngles", "clientContents", {8, 12, 273, 141}, "Angles");
     row("gbTension", "clientContents", {8, 160, 273, 49}, "Tension");
@@ -288,19 +291,19 @@ void tst_MainWindow::layout_data()
     row("Label9", "gbResults", {64, 16, 24, 13}, "Total");
     row("Label8", "gbResults", {144, 16, 67, 13}, "Per Sensor (2)");
     row("Label3", "gbResults", {8, 42, 38, 13}, "Vertical:");
-    row("eVertical", "gbResults", {64, 38, 65, 21}, "200.00");
-    row("eVerSens", "gbResults", {144, 38, 65, 21}, "100.00");
+    result("eVertical", {64, 38, 65, 21}, model::Vertical);
+    result("eVerSens", {144, 38, 65, 21}, model::VerticalPerSensor);
     row("ComboBox2", "gbResults", {216, 38, 41, 21}, "N");
     row("Label5", "gbResults", {8, 74, 50, 13}, "Horizontal:");
-    row("eHorizontal", "gbResults", {64, 70, 65, 21}, "100.00");
-    row("eHorSens", "gbResults", {144, 70, 65, 21}, "50.00");
+    result("eHorizontal", {64, 70, 65, 21}, model::Horizontal);
+    result("eHorSens", {144, 70, 65, 21}, model::HorizontalPerSensor);
     row("ComboBox3", "gbResults", {216, 70, 41, 21}, "N");
     row("Label4", "gbResults", {8, 106, 27, 13}, "Total:");
-    row("eTotal", "gbResults", {64, 102, 65, 21}, "223.61");
-    row("eTotSens", "gbResults", {144, 102, 65, 21}, "111.80");
+    result("eTotal", {64, 102, 65, 21}, model::Total);
+    result("eTotSens", {144, 102, 65, 21}, model::TotalPerSensor);
     row("ComboBox4", "gbResults", {216, 102, 41, 21}, "N");
     row("Label6", "gbResults", {8, 138, 124, 13}, "Calibration Factor (0.5-30):");
-    row("eCalFac", "gbResults", {144, 134, 65, 21}, "1.00");
+    result("eCalFac", {144, 134, 65, 21}, model::CalibrationFactor);
     row("iDraw", "Panel1", {2, 56, 598, 544}, "");
     row("panelLogo", "Panel1", {476, 10, 115, 46}, "");
 }
@@ -375,13 +378,12 @@ void tst_MainWindow::resultFieldsAndUnitBoxesChangeNothing()
 void tst_MainWindow::longResultsShowTheirStart_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<double>("force"); // from the rules: tension x (cos -15 degrees + cos 180)
-    const auto radians
-        = [](long double degrees) { return double((6.283185307179586L * degrees) * (1.0L / 360)); };
-    const double tension = 123456789012345.0;
-    const double h = std::cos(-radians(15)) + std::cos(radians(180));
-    QTest::newRow("the horizontal total") << u"eHorizontal"_s << tension * h;
-    QTest::newRow("the horizontal per sensor") << u"eHorSens"_s << tension * h * 0.5;
+    QTest::addColumn<QString>("expected");
+    const QStringList results
+        = written(modelRun(u"180"_s, u"15"_s, u"123456789012345"_s, u"100"_s));
+    QTest::newRow("the horizontal total") << u"eHorizontal"_s << results[model::Horizontal];
+    QTest::newRow("the horizontal per sensor")
+        << u"eHorSens"_s << results[model::HorizontalPerSensor];
 }
 
 // A result longer than its field shows its start, the minus sign and the leading digits, after
@@ -389,12 +391,11 @@ void tst_MainWindow::longResultsShowTheirStart_data()
 void tst_MainWindow::longResultsShowTheirStart()
 {
     QFETCH(QString, field);
-    QFETCH(double, force);
+    QFETCH(QString, expected);
     TfMain &w = *window;
     auto *shown = w.findChild<QLineEdit *>(field);
     QVERIFY(shown);
-    // Written as printf writes it in the C locale, whatever the process's locale is.
-    const QString expected = QString::asprintf("%.2f", force);
+    QVERIFY(expected.startsWith(u'-'));
     for (int write = 0; write < 2; ++write) {
         setInputs(w, u"180"_s, u"15"_s, u"123456789012345"_s, u"100"_s);
         w.Recalculate();

@@ -1,15 +1,17 @@
 // A seeded random walk over the real main window, beside a model of the window written here
 // from the rules alone: the key filters and how typed characters go in, leaving a field, the
-// normalisation and the scroll bars, the forces and their writing, the error boxes and the
-// roller's web lines. Events are keys with and without modifiers, characters of other keyboard
-// layouts, key texts of several characters, pastes long and short, page and arrow scrolls,
-// thumb drags, clicks, the menus opened from the keyboard and the mouse, and the Help windows.
-// After every event the eleven fields, the two scroll positions, the focus, the error boxes of
-// the event and the picture must equal the model's. The seed and the number of events come
-// from WTC_MONKEY_SEED and WTC_MONKEY_EVENTS; a failure names both and the event.
+// normalisation and the scroll bars, the error boxes, and from the result model the forces,
+// their writing and the roller's web lines. Events are keys with and without modifiers,
+// characters of other keyboard layouts, key texts of several characters, pastes long and short,
+// page and arrow scrolls, thumb drags, clicks, the menus opened from the keyboard and the mouse,
+// and the Help windows. After every event the eleven fields, the two scroll positions, the
+// focus, the error boxes of the event and the picture must equal the model's. The seed and the
+// number of events come from WTC_MONKEY_SEED and WTC_MONKEY_EVENTS; a failure names both and the
+// event.
 #include "expected_pictures.h"
 #include "number_model.h"
 #include "platform/errorbox.h"
+#include "result_model.h"
 #include "windows.h"
 
 #include <QClipboard>
@@ -21,7 +23,6 @@
 
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -32,14 +33,6 @@ namespace {
 std::u16string_view view(const QString &s)
 {
     return {reinterpret_cast<const char16_t *>(s.utf16()), std::size_t(s.size())};
-}
-
-// printf in the C locale, as the window writes its numbers.
-QString printed(const char *format, double value)
-{
-    char text[400];
-    std::snprintf(text, sizeof text, format, value);
-    return QString::fromLatin1(text);
 }
 
 // A failure the window reports in its error box; the model raises it where the window must.
@@ -53,13 +46,8 @@ QString boxText(const QString &message)
     return !message.isEmpty() && message.back().unicode() > u'.' ? message + u'.' : message;
 }
 
-struct WebLine
-{
-    double x1, x2, y1, y2;
-};
-
 // A web line's pixels: its ends truncated toward zero.
-QLine pixels(const WebLine &line)
+QLine pixels(const model::WebLine &line)
 {
     return QLine(int(line.x1), int(line.y1), int(line.x2), int(line.y2));
 }
@@ -73,9 +61,8 @@ class Model
 public:
     QString text[4] = {u"0"_s, u"90"_s, u"100"_s, u"100"_s};
     int position[2] = {180, 90};
-    // In the order every run writes them: factor, horizontal, vertical, total, the halves.
-    QString result[7];
-    WebLine lines[2] = {};
+    QString result[model::resultFieldCount]; // in the result model's order
+    model::WebLine lines[2] = {};
     QStringList boxes; // shown during the current event
     int holder = Entry; // the field whose edit is in progress
     // Caret and selection of the field being typed into, taken from the window before a key.
@@ -202,7 +189,7 @@ public:
                 throw Failure{u"Floating point overflow"_s};
             if (read.value) {
                 const double d = model::normaliseFraction(*read.value, lower, upper);
-                text[field] = printed("%.1f", d);
+                text[field] = QString::fromStdString(model::printed("%.1f", d));
                 whole = (long long)std::trunc(d);
             } else {
                 whole = model::normaliseWhole(0, lower, upper);
@@ -263,63 +250,21 @@ public:
         handle([&] { setPosition(bar, proposed); });
     }
 
-    static double checked(long double v)
-    {
-        const double d = double(v);
-        if (std::isinf(d))
-            throw Failure{u"Floating point overflow"_s};
-        return d;
-    }
-
+    // The result model's run over the four texts: the fields it reaches, and the web lines of a
+    // run that completes.
     void recalculate()
     {
-        const auto angle = [&](int field) {
-            const model::Trying read = model::tryReadDecimal(view(text[field]));
-            if (read.overflow)
-                throw Failure{u"Floating point overflow"_s};
-            return read.value.value_or(0.0);
-        };
-        const double entry = angle(Entry);
-        const double exit = angle(Exit);
-        // 2π as a double, 1/360 and the products at extended precision.
-        const long double twoPi = 6.283185307179586, oneOver360 = 1.0L / 360;
-        const double entryRad = checked(twoPi * entry * oneOver360);
-        const double exitRad = checked(twoPi * exit * oneOver360);
-        const double v = -std::sin(entryRad) - std::sin(-exitRad);
-        const double h = std::cos(-exitRad) + std::cos(entryRad);
-        result[0] = h > 0.03333333333333333 || h < -0.03333333333333333
-            ? printed("%.2f", std::fabs(checked(1.0L / h)))
-            : u"<0.5 or >30"_s;
-        const auto load = [&](int field) {
-            const auto read = model::readStrict(view(text[field]), u',');
-            if (!read)
-                throw Failure{u"'%1' is not a valid floating point value"_s.arg(text[field])};
-            return *read;
-        };
-        const long double tension = load(Tension);
-        const double H = checked(tension * h);
-        result[1] = printed("%.2f", H);
-        const long double weight = load(Weight);
-        const double V = checked(checked(tension * v) + weight);
-        result[2] = printed("%.2f", V);
-        const double T
-            = std::sqrt(checked(static_cast<long double>(V) * V + static_cast<long double>(H) * H));
-        result[3] = printed("%.2f", T);
-        result[4] = printed("%.2f", H * 0.5);
-        result[5] = printed("%.2f", V * 0.5);
-        result[6] = printed("%.2f", T * 0.5);
-        // The web lines: tangent to the roller, 200 long, entry towards e, exit towards -r.
-        const double e = entryRad, x = -exitRad;
-        {
-            const double p = -std::sin(e) * 100, q = std::cos(e) * 100;
-            const double s = std::cos(e) * 200 + p, u = std::sin(e) * 200 + q;
-            lines[0] = {298 + p, 298 + s, 244 - q, 244 - u};
+        const model::Run run = model::recalculate(view(text[Entry]), view(text[Exit]),
+                                                  view(text[Tension]), view(text[Weight]));
+        for (int field = 0; field < model::resultFieldCount; ++field)
+            if (run.text[field])
+                result[field] = QString::fromStdString(*run.text[field]);
+        if (run.lines[0] && run.lines[1]) {
+            lines[0] = *run.lines[0];
+            lines[1] = *run.lines[1];
         }
-        {
-            const double p = -std::sin(x) * 100, q = std::cos(x) * 100;
-            const double s = p - std::cos(x) * 200, u = q - std::sin(x) * 200;
-            lines[1] = {298 - p, 298 - s, 244 + q, 244 + u};
-        }
+        if (!run.failure.empty())
+            throw Failure{QString::fromStdU16String(run.failure)};
     }
 };
 
@@ -707,9 +652,9 @@ void tst_Monkey::act()
 QString tst_Monkey::check() const
 {
     const QLineEdit *fields[11]
-        = {ui(fMain).eEntry,   ui(fMain).eExit,       ui(fMain).eTension,  ui(fMain).eWeight,
-           ui(fMain).eCalFac,  ui(fMain).eHorizontal, ui(fMain).eVertical, ui(fMain).eTotal,
-           ui(fMain).eHorSens, ui(fMain).eVerSens,    ui(fMain).eTotSens};
+        = {ui(fMain).eEntry,    ui(fMain).eExit,       ui(fMain).eTension, ui(fMain).eWeight,
+           ui(fMain).eVertical, ui(fMain).eHorizontal, ui(fMain).eTotal,   ui(fMain).eVerSens,
+           ui(fMain).eHorSens,  ui(fMain).eTotSens,    ui(fMain).eCalFac};
     for (int i = 0; i < 11; ++i) {
         const QString &expected = i < 4 ? model.text[i] : model.result[i - 4];
         if (fields[i]->text() != expected)

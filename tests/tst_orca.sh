@@ -3,9 +3,10 @@
 # private D-Bus session with its accessibility bus, speech-dispatcher with its dummy voice, and
 # Orca with a home, settings and log of its own, so no desktop, user setting or speech of the
 # machine is touched. walk.py sends the keys and reads what Orca says from its debug log.
-# Usage: tst_orca.sh PROGRAM
+# Usage: tst_orca.sh PROGRAM EXPECTED_RESULTS
 set -u
 program=$1
+expected_results=$2
 here=$(dirname "$0")
 . "$here/x11/lib.sh"
 start_x
@@ -40,7 +41,7 @@ dbus-run-session -- bash -c '
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
     org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
     variant:boolean:true >/dev/null || { echo "FAIL: no accessibility bus"; exit 1; }
-  /usr/bin/python3 "$0" "$1" "$2"' "$here/orca/walk.py" "$program" "$tmp"
+  /usr/bin/python3 "$0" "$1" "$2" "$3"' "$here/orca/walk.py" "$program" "$tmp" "$expected_results"
 status=$?
 if [[ $status != 0 ]]; then
   echo "--- Orca's log ends:"

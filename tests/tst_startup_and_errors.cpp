@@ -2,6 +2,7 @@
 #include "platform/application.h"
 #include "platform/boundary.h"
 #include "platform/errorbox.h"
+#include "result_model.h"
 #include "support.h"
 #include "windows.h"
 
@@ -26,6 +27,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// What a result field shows after start-up, with the default inputs.
+QString startupResult(model::ResultField field)
+{
+    return QString::fromStdString(*model::recalculate(u"0", u"90", u"100", u"100").text[field]);
+}
 
 // Changes what a layout says while its window is being built, so that the window's creation
 // handler meets a failure as input of that kind would give it.
@@ -227,7 +234,9 @@ void tst_StartupAndErrors::startUpCreatesTheWindowsInOrder()
     QCOMPARE(shown, QStringList{u"dlgTerms"_s});
     QCOMPARE(application->mainForm(), fMain);
     QVERIFY(hiddenDialogs);
-    QCOMPARE(results, (QStringList{u"200.00"_s, u"1.00"_s}));
+    QCOMPARE(
+        results,
+        (QStringList{startupResult(model::Vertical), startupResult(model::CalibrationFactor)}));
     QCOMPARE(focused, ui(fMain).eEntry);
     QCOMPARE(Application::title(), u"Morvaten Web Tension Calculator"_s);
     QCOMPARE(fMain->windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(128, 128)}));
@@ -325,7 +334,7 @@ void tst_StartupAndErrors::failingCreationHandlerIsReportedAndStartUpGoesOn()
     QCOMPARE(boxes[0].text, message);
     if (window == u"fMain") {
         // What the handler wrote before the failure stays; nothing after it was written.
-        QCOMPARE(ui(fMain).eCalFac->text(), u"1.00"_s);
+        QCOMPARE(ui(fMain).eCalFac->text(), startupResult(model::CalibrationFactor));
         QCOMPARE(ui(fMain).eHorizontal->text(), QString());
         QVERIFY(!fMain->drawn());
     } else {

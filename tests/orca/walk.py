@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 # Walks the real program with the real screen reader Orca and checks what Orca says against what
-# the window shows, computed here from the calculation's rules and the window's layout. Run by
-# tst_orca.sh inside a private D-Bus session on an X server of its own; the program's path is the
-# first argument, the directory for Orca's log the second.
-import math
+# the window shows, taken from the result model (through the expected-results tool) and the
+# window's layout. Run by tst_orca.sh inside a private D-Bus session on an X server of its own;
+# the program's path is the first argument, the directory for Orca's log the second, the
+# expected-results tool the third.
 import os
 import re
 import subprocess
@@ -18,7 +18,7 @@ from gi.repository import Atspi
 # A megabyte put into a field takes its time with the reader listening.
 Atspi.set_timeout(120000, 120000)
 
-program, work = sys.argv[1], sys.argv[2]
+program, work, expected_results = sys.argv[1], sys.argv[2], sys.argv[3]
 log_path = os.path.join(work, "orca.log")
 failures = []
 
@@ -29,35 +29,21 @@ def check(ok, what):
         failures.append(what)
 
 
-# --- The window's values, from the rules ---------------------------------------------------
+# --- The window's values, from the result model ---------------------------------------------
 
-def radians(degrees):
-    return (2 * math.pi * degrees) * (1 / 360)
-
-
-def two_decimals(value):
-    # printf's "%.2lf": the exact double rounded to hundredths, half to even, a minus sign on
-    # every negative value; Python's formatting follows the same rule.
-    return "%.2f" % value
+# The result fields by the names a reader hears.
+RESULT_NAMES = {
+    "eVertical": "Vertical total", "eHorizontal": "Horizontal total", "eTotal": "Total",
+    "eVerSens": "Vertical per sensor", "eHorSens": "Horizontal per sensor",
+    "eTotSens": "Total per sensor", "eCalFac": "Calibration factor",
+}
 
 
 def results(entry, exit, tension, weight):
-    e, x = radians(entry), radians(exit)
-    v = -math.sin(e) - math.sin(-x)
-    h = math.cos(-x) + math.cos(e)
-    factor = "%.2f" % abs(1 / h) if (h > 1 / 30 or h < -1 / 30) else "<0.5 or >30"
-    horizontal = tension * h
-    vertical = tension * v + weight
-    total = math.sqrt(vertical * vertical + horizontal * horizontal)
-    return {
-        "Vertical total": two_decimals(vertical),
-        "Horizontal total": two_decimals(horizontal),
-        "Total": two_decimals(total),
-        "Vertical per sensor": two_decimals(vertical * 0.5),
-        "Horizontal per sensor": two_decimals(horizontal * 0.5),
-        "Total per sensor": two_decimals(total * 0.5),
-        "Calibration factor": factor,
-    }
+    lines = subprocess.run([expected_results, str(entry), str(exit), str(tension), str(weight)],
+                           check=True, capture_output=True, text=True).stdout.splitlines()
+    fields = dict(line.split("=", 1) for line in lines)
+    return {RESULT_NAMES[field]: text for field, text in fields.items() if field in RESULT_NAMES}
 
 
 # The Tab stops in their order, each with the name a reader hears and the text it shows. The

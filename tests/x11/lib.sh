@@ -129,6 +129,19 @@ line_after() {
 await_line() { await "the program to say '$1'" line_after "$1"; }
 value() { sed -n "s/^$1=//p" "$out"; }
 
+# expect_results ENTRY EXIT TENSION WEIGHT: the seven result fields the probe reported hold what
+# the result model gives for those inputs, through the expected-results tool in $expected_results.
+expect_results() {
+  local line name text checked=0
+  while IFS= read -r line; do
+    name=${line%%=*} text=${line#*=}
+    [[ $name == error ]] && continue
+    checked=$((checked + 1))
+    [[ $(value "$name") == "$text" ]] && pass "$name is $text" || fail "$name is '$(value "$name")', not $text"
+  done < <("$expected_results" "$@")
+  ((checked == 7)) || fail "the result model gave $checked results for $*, not 7"
+}
+
 # start_probe [ENVIRONMENT...]: the probe in the background, once its window is up; its lines go
 # to $out, what it says besides to $tmp/err.
 start_probe() {

@@ -5,10 +5,11 @@
 # closed from the keyboard in the middle of an edit. The keys come at a typist's pace, some 50 ms
 # apart, and no key waits for the program: each one must still do its work. Only what the fields'
 # filters take may arrive, and no edit may end before its field is left.
-# Usage: tst_real_keys.sh PROBE XCLOSE XGRABBED
+# Usage: tst_real_keys.sh PROBE XCLOSE XGRABBED EXPECTED_RESULTS
 probe=$1
 xclose=$2
 xgrabbed=$3
+expected_results=$4
 . "$(dirname "$0")/lib.sh"
 start_x
 out=$tmp/out
@@ -104,14 +105,7 @@ expect eExit 45
 expect sbExit 45
 expect eTension 250
 expect eWeight 110
-# Worked out from the force formulas for entry -55, exit 45, tension 250 and weight 110.
-expect eVertical 491.56
-expect eHorizontal 320.17
-expect eTotal 586.64
-expect eVerSens 245.78
-expect eHorSens 160.09
-expect eTotSens 293.32
-expect eCalFac 0.78
+expect_results -55 45 250 110
 [[ $(value diagram) == same ]] && pass "the window shows the roller for its angles" || fail "the diagram on the screen differs from a fresh drawing"
 if ((failures)); then echo "the program's own messages:"; cat "$tmp/err"; fi
 

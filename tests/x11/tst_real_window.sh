@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A person at the keyboard and mouse of the real program in a real X window: Tab into a field,
 # type an angle, Enter, drag a scroll thumb, open Help, About with its access keys and close it
-# with Enter, then close the main window. Usage: tst_real_window.sh PROBE XCLOSE
+# with Enter, then close the main window. Usage: tst_real_window.sh PROBE XCLOSE EXPECTED_RESULTS
 probe=$1
 xclose=$2
+expected_results=$3
 . "$(dirname "$0")/lib.sh"
 start_x
 start_probe
@@ -40,9 +41,8 @@ wait_exit $pid
 entry=$(value eEntry); position=$(value sbEntry)
 [[ $position -gt 180 && $entry == $((position - 180)) ]] && pass "the entry field followed the dragged thumb to $entry" \
   || fail "entry field '$entry' with the scroll bar at $position"
-[[ $(value eHorizontal) =~ ^-?[0-9]+\.[0-9][0-9]$ && $(value eHorizontal) != 100.00 ]] && pass "the results were recalculated" \
-  || fail "horizontal force '$(value eHorizontal)'"
+expect_results "$entry" 45 100 100 # the results were recalculated for the angles shown
 [[ $(value diagram) == same ]] && pass "the window shows the roller for its angles" || fail "the diagram on the screen differs from a fresh drawing"
 
-echo "$(( 10 - failures )) passed, $failures failed"
+echo "$(( 16 - failures )) passed, $failures failed"
 [[ $failures == 0 ]]

@@ -8,13 +8,14 @@
 # no box in it, and About moves by it; the main window, maximised and minimised under About,
 # which no Wayland request can bring back, comes back as a new window, maximised, once About
 # closes; Tab, typing and the menus work at a typist's pace, keys typed while a Help window opens
-# and closes included, and the results after the edit are those the force formulas give; with
+# and closes included, and the results after the edit are those the result model gives; with
 # weston's on-screen keyboard, composed text reaches the fields only as committed and filtered.
 # With an X display as well, the program goes to X11 first.
-# Usage: tst_weston.sh PROGRAM PROBE XSHOT
+# Usage: tst_weston.sh PROGRAM PROBE XSHOT EXPECTED_RESULTS
 program=$1
 probe=$2
 xshot=$3
+expected_results=$4
 . "$(dirname "$0")/lib.sh"
 start_x
 xset r off # see menu()
@@ -277,24 +278,6 @@ wait_exit "$pid"
 [[ $status == 0 ]] && pass "File, Exit ends the program with 0" || fail "exit status $status"
 
 expect() { [[ $(value "$1") == "$2" ]] && pass "$1 is $2" || fail "$1 is '$(value "$1")', not $2"; }
-# expect_results ENTRY EXIT TENSION WEIGHT: the seven results as the rules give them:
-# h = cos E + cos X, v = sin X - sin E, H = tension h, V = tension v + weight,
-# T = sqrt(V^2 + H^2), the halves per sensor, and the factor |1/h| outside -1/30..1/30.
-expect_results() {
-  local V H T VS HS TS F
-  read -r V H T VS HS TS F < <(awk -v E="$1" -v X="$2" -v t="$3" -v w="$4" 'BEGIN {
-    pi = atan2(0, -1); e = E * pi / 180; x = X * pi / 180
-    h = cos(e) + cos(x); v = sin(x) - sin(e); H = t * h; V = t * v + w; T = sqrt(V * V + H * H)
-    f = (h > 1 / 30 || h < -1 / 30) ? sprintf("%.2f", (1 / h < 0 ? -1 / h : 1 / h)) : "<0.5 or >30"
-    printf "%.2f %.2f %.2f %.2f %.2f %.2f %s\n", V, H, T, V / 2, H / 2, T / 2, f }')
-  expect eVertical "$V"
-  expect eHorizontal "$H"
-  expect eTotal "$T"
-  expect eVerSens "$VS"
-  expect eHorSens "$HS"
-  expect eTotSens "$TS"
-  expect eCalFac "$F"
-}
 expect eEntry 30
 expect eExit 45
 expect eTension 250
