@@ -832,8 +832,20 @@ bool barMovesIn(const QWidget *window)
                        [](const ScrollBar *bar) { return bar->isMoving(); });
 }
 
+// A window of the program's that has not been shown yet. A reader that hears of its controls
+// then keeps them as invisible ever after: Qt tells it when a control starts showing, never when
+// it becomes visible. It hears of them when the window is first shown.
+bool unshownForm(const QObject *object)
+{
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    return widget && qobject_cast<const TForm *>(widget->window())
+        && !widget->window()->windowHandle();
+}
+
 void passOnUpdate(QAccessibleEvent *event)
 {
+    if (unshownForm(event->object()))
+        return;
     if (event->type() == QAccessible::Focus)
         toldFocus = event->object();
     const auto *field = qobject_cast<const QLineEdit *>(event->object());

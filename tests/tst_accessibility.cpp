@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -41,6 +42,7 @@ private slots:
     void unitBoxes_data();
     void unitBoxes();
     void aListMadeBeforeTheReaderIsReadyForIt();
+    void aWindowIsToldOfOnceItShows();
     void angleBars_data();
     void angleBars();
     void aReaderMovesAnAngleBar_data();
@@ -149,6 +151,29 @@ void tst_Accessibility::aListMadeBeforeTheReaderIsReadyForIt()
     const QModelIndexList selected = box.view()->selectionModel()->selectedIndexes();
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.first().data().toString(), u"kN"_s);
+}
+
+// A reader told of the controls of a window made while it listens, before the window shows,
+// would keep them as invisible: Qt tells it when they start showing, never that they are visible.
+void tst_Accessibility::aWindowIsToldOfOnceItShows()
+{
+    TForm window;
+    auto *label = new QLabel(&window);
+    label->setObjectName(u"labelOfANewWindow"_s);
+    const auto toldOfLabel = [] {
+        return std::count_if(told.begin(), told.end(), [](const Told &event) {
+            return event.object == u"labelOfANewWindow"_s;
+        });
+    };
+    told.clear();
+    label->setText(u"unshown"_s);
+    QCOMPARE(toldOfLabel(), 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(toldOfLabel() > 0); // it starts showing
+    told.clear();
+    label->setText(u"shown"_s);
+    QCOMPARE(toldOfLabel(), 1);
 }
 
 void tst_Accessibility::unitBoxes_data()
