@@ -29,8 +29,7 @@ for name in "$@"; do
   dir=$build/configurations/$name
   mkdir -p "$dir"
   log=$dir/build.log
-  printf '%s\n' "${args[@]}" >"$dir/setup-arguments"
-  # The configuration's log stays from when the tree was last configured.
+  # scripts/setup leaves cmake's lines in configure.log, the compiler's come here.
   if "$root/scripts/setup" "$dir" "${args[@]}" >"$log" 2>&1 \
       && ! grep -qi warning "$log" "$dir/configure.log"; then
     echo "PASS: $name builds without a warning"

@@ -37,7 +37,7 @@ if [[ ! -f $work/build/build.ninja ]]; then
 fi
 suite() {
   cmake --build "$work/build" -- -j"$(nproc)" >"$work/build.log" 2>&1 || return 2
-  (cd "$work/build" && ctest -j"$(nproc)" --timeout 300 -E '^(tst_format|tst_install|tst_quiet_build|tst_build_.*)$' \
+  (cd "$work/build" && ctest -j"$(nproc)" --timeout 300 -E '^(tst_format|tst_install|tst_build_.*)$' \
     >"$work/ctest.log" 2>&1)
 }
 echo "== the unmutated tree"
