@@ -6,6 +6,7 @@
 #include "forms/DBTerms.h"
 #include "forms/FormMain.h"
 #include "platform/application.h"
+#include "platform/fonts.h"
 #include "platform/resources.h"
 #include "platform/style.h"
 #include "platform/text.h"
@@ -213,7 +214,11 @@ int startUp(Application &application, const std::function<void(Application &)> &
         application.setIcon(mainIcon());
         // Before any window, so that every control is laid out in it from the start.
         QApplication::setStyle(new ProgramStyle);
-        createWindows(application);
+        {
+            // The menus and the error box keep the platform's font.
+            const WindowFontScope windowFont;
+            createWindows(application);
+        }
         application.run();
     } catch (...) {
         try {

@@ -4,6 +4,7 @@
 #include "platform/accessibility.h"
 #include "platform/boundary.h"
 #include "platform/dialogframe.h"
+#include "platform/fonts.h"
 #include "platform/modality.h"
 #include "platform/text.h"
 
@@ -89,6 +90,9 @@ public:
         : m_near(near)
     {
         setObjectName(QStringLiteral("errorBox"));
+        // Also when it reports a failure while the windows are being built.
+        if (platformFont() != QApplication::font())
+            setFont(platformFont());
         // A title and a close box, no minimise or maximise box where the desktop heeds it; where
         // the box draws its frame itself, a title and no box at all.
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint

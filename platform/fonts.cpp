@@ -1,9 +1,15 @@
 #include "platform/fonts.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <optional>
 
 namespace {
 const QString liberationSans = QStringLiteral("Liberation Sans");
+
+// Held while a WindowFontScope lives.
+std::optional<QFont> heldPlatformFont;
 
 // Asked once: the font database lists every family it knows to answer.
 bool haveLiberationSans()
@@ -34,4 +40,21 @@ QFont resolveFont(const QString &family, int pointSize)
     }
     font.setPointSize(pointSize);
     return font;
+}
+
+WindowFontScope::WindowFontScope()
+{
+    heldPlatformFont = QGuiApplication::font();
+    QGuiApplication::setFont(designFont());
+}
+
+WindowFontScope::~WindowFontScope()
+{
+    QGuiApplication::setFont(*heldPlatformFont);
+    heldPlatformFont.reset();
+}
+
+QFont platformFont()
+{
+    return heldPlatformFont ? *heldPlatformFont : QGuiApplication::font();
 }

@@ -12,3 +12,18 @@ QFont designFont();
 // A font by the name a drawing gives: "Arial" is Liberation Sans (the same metrics),
 // "Arial Black" its heaviest weight; other names go to Qt's own matching.
 QFont resolveFont(const QString &family, int pointSize);
+
+// While it lives, the application's font is the windows' font: Qt lays out a new edit field's
+// text once in the application's font before the field takes its window's, so windows built
+// inside it load one font, not two. The platform's font comes back at its end.
+class WindowFontScope final
+{
+public:
+    WindowFontScope();
+    ~WindowFontScope();
+    WindowFontScope(const WindowFontScope &) = delete;
+    WindowFontScope &operator=(const WindowFontScope &) = delete;
+};
+
+// The application's font as the platform gives it, also inside a WindowFontScope.
+QFont platformFont();

@@ -2,6 +2,7 @@
 #include "platform/application.h"
 #include "platform/boundary.h"
 #include "platform/errorbox.h"
+#include "platform/fonts.h"
 #include "result_model.h"
 #include "support.h"
 #include "windows.h"
@@ -96,6 +97,7 @@ private slots:
     void whatEachExceptionShows_data();
     void whatEachExceptionShows();
     void realBox();
+    void boxWhileTheWindowsAreBuiltHasThePlatformFont();
     void startUpCreatesTheWindowsInOrder();
     void iconIsTheInstalledPicture_data();
     void iconIsTheInstalledPicture();
@@ -149,6 +151,27 @@ void tst_StartupAndErrors::whatEachExceptionShows()
 }
 
 // The box the user sees when a tension that does not read is left by Tab in the main window.
+// The windows are built with the application's font set to theirs, which a failure reported
+// meanwhile must not take: the box has the platform's font, as at any other time.
+void tst_StartupAndErrors::boxWhileTheWindowsAreBuiltHasThePlatformFont()
+{
+    setErrorBoxPresenter(nullptr);
+    const QFont platform = QApplication::font();
+    QFont shown;
+    whenRunning([&] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            if (auto *message = box->findChild<QTextEdit *>(u"message"_s))
+                shown = message->font();
+    });
+    {
+        const WindowFontScope windowFont;
+        QVERIFY(QApplication::font() != platform);
+        showErrorBox(u"Title"_s, u"Made while the windows are built."_s, nullptr);
+    }
+    QCOMPARE(shown, platform);
+    QCOMPARE(QApplication::font(), platform);
+}
+
 void tst_StartupAndErrors::realBox()
 {
     setErrorBoxPresenter(nullptr);
