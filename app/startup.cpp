@@ -10,6 +10,7 @@
 #include "platform/resources.h"
 #include "platform/style.h"
 #include "platform/text.h"
+#include "reader/accessibility.h"
 
 #include <QApplication>
 #include <QDir>
@@ -210,6 +211,7 @@ void createCalculatorWindows(Application &application)
 int startUp(Application &application, const std::function<void(Application &)> &createWindows)
 {
     try {
+        installAccessibleInterfaces();
         application.setTitle(QStringLiteral("Morvaten Web Tension Calculator"));
         application.setIcon(mainIcon());
         // Before any window, so that every control is laid out in it from the start.

@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/errorbox.h"
 #include "platform/text.h"
+#include "reader/accessibility.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -366,6 +367,7 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     QApplication qtApplication(qtArgc, argv);
     application = std::make_unique<Application>();
+    installAccessibleInterfaces();
     createCalculatorWindows(*application);
     fMain->show();
 

@@ -1,7 +1,6 @@
 #include "platform/application.h"
 
 #include "core/exceptions.h"
-#include "platform/accessibility.h"
 #include "platform/boundary.h"
 #include "platform/errorbox.h"
 #include "platform/form.h"
@@ -23,7 +22,6 @@ Application::Application()
     // Closing the main window ends the program, whatever other window is still open.
     QApplication::setQuitOnLastWindowClosed(false);
     boundary::setReporter(reportException);
-    installAccessibleInterfaces();
     installTypeAhead();
 }
 

@@ -1,7 +1,6 @@
 #include "platform/errorbox.h"
 
 #include "core/messages.h"
-#include "platform/accessibility.h"
 #include "platform/boundary.h"
 #include "platform/dialogframe.h"
 #include "platform/fonts.h"
@@ -150,7 +149,8 @@ public:
             + std::max(0, grid->verticalSpacing());
         fitMessage(content.caption, besideText, aroundText);
         // A reader reads the message, not the lines the view breaks a long one into.
-        setAccessibleText(m_message, m_text, m_starts);
+        m_message->setProperty(shownTextProperty, m_text);
+        m_message->setProperty(lineStartsProperty, QVariant::fromValue(m_starts));
         m_ok->setFocus(Qt::OtherFocusReason);
     }
 

@@ -22,5 +22,11 @@ struct ErrorBoxContent
 // afterwards.
 void showErrorBox(const QString &caption, const QString &message, QWidget *window);
 
+// The message view of a box whose message is broken into lines of the box's own making holds the
+// message whole (a QString) and where each of its paragraphs starts in it (a QList<qsizetype>),
+// so that what reads the view to a screen reader reads the message, not the lines.
+inline constexpr char shownTextProperty[] = "wtcShownText";
+inline constexpr char lineStartsProperty[] = "wtcLineStarts";
+
 // Tests put a recorder in place of the real box; an empty function restores the box.
 void setErrorBoxPresenter(std::function<void(const ErrorBoxContent &)> presenter);

@@ -1,11 +1,19 @@
 #include "platform/scrollbar.h"
 
-#include "platform/announce.h"
 #include "platform/boundary.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+
+namespace {
+void (*moveTeller)(QWidget *bar) = nullptr;
+} // namespace
+
+void ScrollBar::setMoveTeller(void (*teller)(QWidget *bar))
+{
+    moveTeller = teller;
+}
 
 ScrollBar::ScrollBar(QWidget *parent)
     : QScrollBar(parent)
@@ -35,8 +43,8 @@ void ScrollBar::announceMove()
         return;
     const bool moved = m_untoldFrom != value();
     m_untoldFrom = -1;
-    if (moved)
-        announceText(this);
+    if (moved && moveTeller)
+        moveTeller(this);
 }
 
 void ScrollBar::actionTriggered(int action)

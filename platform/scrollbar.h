@@ -57,6 +57,9 @@ public:
     void setAccessibleUnitSingular(const QString &unit) { m_accessibleUnitSingular = unit; }
     bool accessibleNegated() const { return m_accessibleNegated; }
     void setAccessibleNegated(bool negated) { m_accessibleNegated = negated; }
+    // What tells a reader of a move once it ends: set at start-up by the layer that speaks to
+    // readers, which the platform does not know; with none set, a move is told to nobody.
+    static void setMoveTeller(void (*teller)(QWidget *bar));
     // Whether the user is moving the bar and a reader has not yet been told where to.
     bool isMoving() const { return m_untoldFrom >= 0; }
 

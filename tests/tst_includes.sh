@@ -7,7 +7,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 status=0
-sources=({core,platform,forms,app}/*.{h,cpp})
+sources=({core,platform,reader,forms,app}/*.{h,cpp})
 if grep -nE '^\s*#\s*include\s*"([^"]*/)?\.\./' "${sources[@]}"; then
   echo "FAIL: an include climbs out of its folder; write it from the root, as \"core/forces.h\""
   status=1
@@ -17,7 +17,7 @@ for file in "${sources[@]}"; do
   unit=${file%.*}
   echo "$unit $unit"
   sed -nE -e 's@^\s*#\s*include\s*"ui_([^"]*)\.h".*@forms/\1@p' \
-    -e 's@^\s*#\s*include\s*"((core|platform|forms|app)/[^"]*)\.(h|cpp)".*@\1@p' "$file" \
+    -e 's@^\s*#\s*include\s*"((core|platform|reader|forms|app)/[^"]*)\.(h|cpp)".*@\1@p' "$file" \
     | sed "s@^@$unit @"
 done | tsort >/dev/null || { echo "FAIL: a circle between the units that tsort names"; status=1; }
 ((status == 0)) && echo "PASS: every include is written from the root, and no circle"

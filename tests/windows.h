@@ -14,6 +14,7 @@
 #include "platform/imagecontrol.h"
 #include "platform/scrollbar.h"
 #include "platform/style.h"
+#include "reader/accessibility.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -179,13 +180,15 @@ inline void useProgramStyle()
 }
 
 // The calculator's windows as the program's start-up makes them, held for a suite's run: the
-// application frame, its title where one is given, the program's style, and the four windows in
-// their order, the three information windows made at once, as the first Help item makes them.
+// application frame, its title where one is given, what a reader is told, the program's style,
+// and the four windows in their order, the three information windows made at once, as the first
+// Help item makes them.
 class WindowSet
 {
 public:
     explicit WindowSet(const QString &title = QString())
     {
+        installAccessibleInterfaces();
         if (!title.isEmpty())
             application.setTitle(title);
         useProgramStyle();

@@ -1,4 +1,4 @@
-#include "platform/announce.h"
+#include "reader/announce.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>

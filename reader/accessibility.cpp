@@ -1,10 +1,11 @@
-#include "platform/accessibility.h"
+#include "reader/accessibility.h"
 
-#include "platform/announce.h"
 #include "platform/boundary.h"
+#include "platform/errorbox.h"
 #include "platform/form.h"
 #include "platform/imagecontrol.h"
 #include "platform/scrollbar.h"
+#include "reader/announce.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleObject>
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -611,29 +613,21 @@ private:
 };
 
 // A view that shows a text broken into paragraphs of its own (the error box's long message):
-// the text and where each paragraph starts in it.
-class ShownText final : public QObject
+// the text and where each paragraph starts in it, as the view holds them.
+struct ShownText
 {
-public:
-    ShownText(QTextEdit *view, const QString &shown, const QList<qsizetype> &starts)
-        : QObject(view)
-        , text(shown)
-        , lineStarts(starts)
-    {
-    }
-
-    static ShownText *of(const QTextEdit *view)
-    {
-        for (QObject *child : view->children()) {
-            if (auto *shown = dynamic_cast<ShownText *>(child))
-                return shown;
-        }
-        return nullptr;
-    }
-
-    const QString text;
-    const QList<qsizetype> lineStarts;
+    QString text;
+    QList<qsizetype> lineStarts;
 };
+
+std::optional<ShownText> shownTextOf(const QTextEdit *view)
+{
+    ShownText shown{view->property(shownTextProperty).toString(),
+                    view->property(lineStartsProperty).value<QList<qsizetype>>()};
+    if (shown.lineStarts.isEmpty())
+        return std::nullopt;
+    return shown;
+}
 
 class TextViewAccessible final : public DocumentTextAccessible<QTextEdit>
 {
@@ -642,19 +636,15 @@ public:
 
 protected:
     // Looked up each time: the view may be read before it is given its text.
-    const ShownText *shown() const
-    {
-        const ShownText *own = ShownText::of(view());
-        return own && !own->lineStarts.isEmpty() ? own : nullptr;
-    }
+    std::optional<ShownText> shown() const { return shownTextOf(view()); }
     QString whole() const override
     {
-        const ShownText *own = shown();
+        const std::optional<ShownText> own = shown();
         return own ? own->text : view()->toPlainText();
     }
     int toView(int offset) const override
     {
-        const ShownText *own = shown();
+        const std::optional<ShownText> own = shown();
         if (!own)
             return offset;
         const auto &starts = own->lineStarts;
@@ -665,7 +655,7 @@ protected:
     }
     int fromView(int position) const override
     {
-        const ShownText *own = shown();
+        const std::optional<ShownText> own = shown();
         if (!own)
             return position;
         const QTextBlock block = view()->document()->findBlock(position);
@@ -905,13 +895,8 @@ void installAccessibleInterfaces()
         QAccessible::installActivationObserver(&listsForReader);
         QAccessible::installFactory(accessibleFor);
         passOn = QAccessible::installUpdateHandler(passOnUpdate);
+        ScrollBar::setMoveTeller(announceText);
         return true;
     }();
     (void)installed;
-}
-
-void setAccessibleText(QTextEdit *view, const QString &text, const QList<qsizetype> &lineStarts)
-{
-    delete ShownText::of(view);
-    new ShownText(view, text, lineStarts);
 }
