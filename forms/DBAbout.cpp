@@ -17,7 +17,6 @@ TdlgAbout::TdlgAbout(QWidget *parent)
     ui->imLogo->setPicture(logoPicture());
     setBorderStyle(BorderStyle::Dialog);
     setStayOnTop(true);
-    placeAt(463, 265);
     onEvent(ui->bOk, &QPushButton::clicked, this, &TdlgAbout::bOkClick);
 }
 

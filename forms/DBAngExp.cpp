@@ -57,7 +57,6 @@ TdlgAngExp::TdlgAngExp(QWidget *parent)
     ui->imLogo->setPicture(logoPicture());
     setBorderStyle(BorderStyle::Dialog);
     setStayOnTop(true);
-    placeAt(241, 129);
     onEvent(ui->bOk, &QPushButton::clicked, this, &TdlgAngExp::bOkClick);
     // On a screen of another pixel density both diagrams are drawn again, at that density.
     const auto redraw = [this] {

@@ -17,7 +17,6 @@ TdlgTerms::TdlgTerms(QWidget *parent)
     ui->imLogo->setPicture(logoPicture());
     setBorderStyle(BorderStyle::Dialog);
     setStayOnTop(true);
-    placeAt(310, 124);
     onEvent(ui->bOk, &QPushButton::clicked, this, &TdlgTerms::bOkClick);
 }
 

@@ -178,11 +178,6 @@ void TForm::focusFirstTabStop()
     }
 }
 
-void TForm::placeAt(int left, int top)
-{
-    move(left, top);
-}
-
 namespace {
 
 class TopAlignment final : public QObject

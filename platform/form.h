@@ -7,8 +7,9 @@
 class QEventLoop;
 
 // The base of every window: a top-level window with an optional menu bar whose layout comes
-// from its .ui file. A closed window is only hidden, and says so by closed(); the application
-// ends the program when its main window does.
+// from its .ui file. So does its screen position, as the window's "pos" property there, since
+// uic applies a window's own geometry as a size only. A closed window is only hidden, and says
+// so by closed(); the application ends the program when its main window does.
 class TForm : public QMainWindow
 {
     Q_OBJECT
@@ -49,10 +50,6 @@ protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
-
-    // Places the window's frame at its designed screen position, where the window manager
-    // allows.
-    void placeAt(int left, int top);
 
 private:
     void focusFirstTabStop();
