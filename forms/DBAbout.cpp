@@ -15,7 +15,7 @@ TdlgAbout::TdlgAbout(QWidget *parent)
 {
     ui->setupUi(this);
     ui->imLogo->setPicture(logoPicture());
-    setBorderStyle(BorderStyle::Dialog);
+    setDialogBorder();
     setStayOnTop(true);
     onEvent(ui->bOk, &QPushButton::clicked, this, &TdlgAbout::bOkClick);
 }

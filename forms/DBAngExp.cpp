@@ -55,7 +55,7 @@ TdlgAngExp::TdlgAngExp(QWidget *parent)
 {
     ui->setupUi(this);
     ui->imLogo->setPicture(logoPicture());
-    setBorderStyle(BorderStyle::Dialog);
+    setDialogBorder();
     setStayOnTop(true);
     onEvent(ui->bOk, &QPushButton::clicked, this, &TdlgAngExp::bOkClick);
     // On a screen of another pixel density both diagrams are drawn again, at that density.

@@ -15,7 +15,7 @@ TdlgTerms::TdlgTerms(QWidget *parent)
 {
     ui->setupUi(this);
     ui->imLogo->setPicture(logoPicture());
-    setBorderStyle(BorderStyle::Dialog);
+    setDialogBorder();
     setStayOnTop(true);
     onEvent(ui->bOk, &QPushButton::clicked, this, &TdlgTerms::bOkClick);
 }

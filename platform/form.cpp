@@ -23,7 +23,7 @@ TForm::~TForm()
     endModal(mrCancel);
 }
 
-void TForm::setBorderStyle(BorderStyle)
+void TForm::setDialogBorder()
 {
     setWindowFlags((windowFlags() & Qt::WindowStaysOnTopHint) | Qt::Dialog | Qt::CustomizeWindowHint
                    | Qt::WindowTitleHint);

@@ -16,14 +16,13 @@ class TForm : public QMainWindow
 
 public:
     enum ModalResult { mrNone = 0, mrCancel = 2 };
-    // A window's border is sizeable until it is set to the only other style the windows use.
-    enum class BorderStyle { Dialog };
 
     explicit TForm(QWidget *parent = nullptr);
     ~TForm() override;
 
-    // Dialog: fixed size, a dialog frame with no buttons and no system menu in its title bar.
-    void setBorderStyle(BorderStyle style);
+    // A window's border is sizeable until this makes it a dialog's: fixed size, a dialog frame
+    // with no buttons and no system menu in its title bar.
+    void setDialogBorder();
     // Kept above every window that is not itself on top.
     void setStayOnTop(bool onTop);
 
