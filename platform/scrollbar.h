@@ -5,17 +5,7 @@
 #include <functional>
 
 // What the user did to a scroll bar.
-enum class ScrollCode {
-    LineUp,
-    LineDown,
-    PageUp,
-    PageDown,
-    Position,
-    Track,
-    Top,
-    Bottom,
-    EndScroll
-};
+enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, Track, Top, Bottom };
 
 // A scroll bar that tells of each user action before its position is set, with the proposed
 // position that the handler may change (OnScroll), and of every real change of its position,
