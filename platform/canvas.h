@@ -51,9 +51,6 @@ public:
     int textWidth(const QString &text) const;
     int textHeight(const QString &text) const;
 
-    // Whitens the whole bitmap, as a new canvas is; pen and font stay as they are.
-    void clear();
-
     // The bitmap, with the device pixel ratio the canvas was made for.
     const QImage &image() const;
     // Where no bitmap is made yet and the density is a whole number, draws the picture with the
