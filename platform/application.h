@@ -41,6 +41,8 @@ public:
     // Makes the windows put off until they are wanted, if they are not made yet.
     static void createPending();
 
+    // The windows in their order of creation. The program needs only the main window; the suites
+    // check start-up's order and go through every window by it.
     std::vector<TForm *> forms() const;
     TForm *mainForm() const;
 
