@@ -10,7 +10,6 @@ class QPushButton;
 class InformationWindow : public TForm
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(InformationWindow)
 
 public:
     void bOkClick(QObject *Sender);

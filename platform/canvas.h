@@ -29,8 +29,10 @@ class QPainter;
 // drawn before it is shown, or never shown, costs no bitmap memory before its pictures are wanted,
 // and a view at a whole-number density paints the kept operations itself until then.
 // A bitmap larger than any memory could hold raises EOutOfMemory when the canvas is made.
-class Canvas
+class Canvas final
 {
+    Q_DISABLE_COPY_MOVE(Canvas)
+
 public:
     explicit Canvas(QSize size, int dotsPerInch = 96, qreal devicePixelRatio = 1);
 

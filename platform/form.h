@@ -71,7 +71,7 @@ private:
 // The contents of a form's scrolling client area. It has the form's font from the start: built
 // apart from the form and only then placed in it, its controls would otherwise be made and laid
 // out in the default font first and all over again when it joins the form.
-class FormClient : public QWidget
+class FormClient final : public QWidget
 {
     Q_OBJECT
 

@@ -17,7 +17,7 @@ enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, Track, Top, Bottom }
 // angle, a magnitude behind a fixed minus sign), a negative value with the word "minus". A move
 // by the user is told to it once the move ends, as the bar never has the focus whose changes a
 // reader follows.
-class ScrollBar : public QScrollBar
+class ScrollBar final : public QScrollBar
 {
     Q_OBJECT
     Q_PROPERTY(int accessibleOffset READ accessibleOffset WRITE setAccessibleOffset)

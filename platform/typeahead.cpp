@@ -67,7 +67,6 @@ class TypeAhead final : public QObject, public QWindowSystemEventHandler
 public:
     TypeAhead();
     ~TypeAhead() override;
-    Q_DISABLE_COPY_MOVE(TypeAhead)
 
     bool sendEvent(SystemEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
