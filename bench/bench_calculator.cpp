@@ -121,14 +121,13 @@ void BM_FiveStrokes(benchmark::State &state)
 }
 BENCHMARK(BM_FiveStrokes);
 
-// What an update in place saves: clearing the bitmap and drawing the whole picture anew.
+// What an update in place saves: drawing the whole picture anew on a new white bitmap.
 void BM_FullRedraw(benchmark::State &state)
 {
     int i = 0;
-    Canvas fresh(QSize(598, 544));
-    fresh.setPenWidth(4);
     for (auto _ : state) {
-        fresh.clear();
+        Canvas fresh(QSize(598, 544));
+        fresh.setPenWidth(4);
         fresh.ellipse(198, 144, 398, 344);
         strokeLine(fresh, entryWebLine((++i & 1) ? 0.5 : 0.52));
         strokeLine(fresh, exitWebLine(1.5));

@@ -18,14 +18,14 @@ private:
     std::string m_message; // UTF-8
 };
 
-class EAbort : public Exception
+class EAbort final : public Exception
 {
 public:
     using Exception::Exception;
 };
 
 // A text that is not a number.
-class EConvertError : public Exception
+class EConvertError final : public Exception
 {
 public:
     using Exception::Exception;
@@ -33,21 +33,21 @@ public:
 };
 
 // A value beyond the range of a double.
-class EOverflow : public Exception
+class EOverflow final : public Exception
 {
 public:
     EOverflow();
 };
 
 // Memory that could not be had, such as a bitmap too large for it.
-class EOutOfMemory : public Exception
+class EOutOfMemory final : public Exception
 {
 public:
     EOutOfMemory();
 };
 
 // A floating-point operation without a meaningful result (not a number).
-class EInvalidOp : public Exception
+class EInvalidOp final : public Exception
 {
 public:
     EInvalidOp();

@@ -4,26 +4,14 @@
 
 #include "forms/DBAbout.h"
 
-#include "platform/events.h"
-#include "platform/jpeg.h"
-
 TdlgAbout *dlgAbout = nullptr;
 
 TdlgAbout::TdlgAbout(QWidget *parent)
-    : TForm(parent)
+    : InformationWindow(parent)
     , ui(std::make_unique<Ui::TdlgAbout>())
 {
     ui->setupUi(this);
-    ui->imLogo->setPicture(logoPicture());
-    setBorderStyle(BorderStyle::Dialog);
-    setStayOnTop(true);
-    placeAt(463, 265);
-    onEvent(ui->bOk, &QPushButton::clicked, this, &TdlgAbout::bOkClick);
+    setUpInformation(ui->imLogo, ui->bOk);
 }
 
 TdlgAbout::~TdlgAbout() = default;
-
-void TdlgAbout::bOkClick(QObject *)
-{
-    close();
-}

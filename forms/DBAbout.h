@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/form.h"
+#include "forms/InformationWindow.h"
 
 #include <memory>
 
@@ -8,15 +8,13 @@ namespace Ui {
 class TdlgAbout;
 } // namespace Ui
 
-class TdlgAbout final : public TForm
+class TdlgAbout final : public InformationWindow
 {
     Q_OBJECT
 
 public:
     explicit TdlgAbout(QWidget *parent = nullptr);
     ~TdlgAbout() override;
-
-    void bOkClick(QObject *Sender);
 
 private:
     // The controls, named as in the .ui file, in its order.

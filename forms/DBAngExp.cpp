@@ -5,8 +5,7 @@
 #include "forms/DBAngExp.h"
 
 #include "core/explanation.h"
-#include "platform/events.h"
-#include "platform/jpeg.h"
+#include "platform/boundary.h"
 
 TdlgAngExp *dlgAngExp = nullptr;
 
@@ -50,15 +49,11 @@ void arrowhead(Canvas &c, Pixel tip, int dx, int dy)
 } // namespace
 
 TdlgAngExp::TdlgAngExp(QWidget *parent)
-    : TForm(parent)
+    : InformationWindow(parent)
     , ui(std::make_unique<Ui::TdlgAngExp>())
 {
     ui->setupUi(this);
-    ui->imLogo->setPicture(logoPicture());
-    setBorderStyle(BorderStyle::Dialog);
-    setStayOnTop(true);
-    placeAt(241, 129);
-    onEvent(ui->bOk, &QPushButton::clicked, this, &TdlgAngExp::bOkClick);
+    setUpInformation(ui->imLogo, ui->bOk);
     // On a screen of another pixel density both diagrams are drawn again, at that density.
     const auto redraw = [this] {
         ui->imEntry->renewCanvas();
@@ -128,9 +123,4 @@ void TdlgAngExp::drawDiagrams()
     exit.moveTo(152, 152);
     exit.lineTo(exitTip.x, exitTip.y);
     arrowhead(exit, exitTip, 10, -10);
-}
-
-void TdlgAngExp::bOkClick(QObject *)
-{
-    close();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/form.h"
+#include "forms/InformationWindow.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@ namespace Ui {
 class TdlgAngExp;
 } // namespace Ui
 
-class TdlgAngExp final : public TForm
+class TdlgAngExp final : public InformationWindow
 {
     Q_OBJECT
 
@@ -17,7 +17,6 @@ public:
     ~TdlgAngExp() override;
 
     void FormCreate(QObject *Sender);
-    void bOkClick(QObject *Sender);
 
 private:
     // The controls, named as in the .ui file, in its order.

@@ -4,26 +4,14 @@
 
 #include "forms/DBTerms.h"
 
-#include "platform/events.h"
-#include "platform/jpeg.h"
-
 TdlgTerms *dlgTerms = nullptr;
 
 TdlgTerms::TdlgTerms(QWidget *parent)
-    : TForm(parent)
+    : InformationWindow(parent)
     , ui(std::make_unique<Ui::TdlgTerms>())
 {
     ui->setupUi(this);
-    ui->imLogo->setPicture(logoPicture());
-    setBorderStyle(BorderStyle::Dialog);
-    setStayOnTop(true);
-    placeAt(310, 124);
-    onEvent(ui->bOk, &QPushButton::clicked, this, &TdlgTerms::bOkClick);
+    setUpInformation(ui->imLogo, ui->bOk);
 }
 
 TdlgTerms::~TdlgTerms() = default;
-
-void TdlgTerms::bOkClick(QObject *)
-{
-    close();
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/form.h"
+#include "forms/InformationWindow.h"
 
 #include <memory>
 
@@ -8,15 +8,13 @@ namespace Ui {
 class TdlgTerms;
 } // namespace Ui
 
-class TdlgTerms final : public TForm
+class TdlgTerms final : public InformationWindow
 {
     Q_OBJECT
 
 public:
     explicit TdlgTerms(QWidget *parent = nullptr);
     ~TdlgTerms() override;
-
-    void bOkClick(QObject *Sender);
 
 private:
     // The controls, named as in the .ui file, in its order.

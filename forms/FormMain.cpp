@@ -50,7 +50,6 @@ TfMain::TfMain(QWidget *parent)
     ui->setupUi(this);
     alignToTop(ui->TopBevel);
     ui->panelLogo->setPicture(logoPicture());
-    placeAt(192, 114);
 
     // Handlers are attached only after the layout has set every value, so none runs while the
     // window is being built.

@@ -13,13 +13,13 @@ class TForm;
 // The application frame over QApplication: the title, the icon, the set of windows (the first
 // is the main window), the event loop and the way errors reach the user. The windows belong to
 // it and are destroyed in the reverse order of their creation.
-class Application
+class Application final
 {
+    Q_DISABLE_COPY_MOVE(Application)
+
 public:
     Application(); // after QApplication exists
     ~Application();
-    Application(const Application &) = delete;
-    Application &operator=(const Application &) = delete;
 
     // The caption of the error box; empty when there is no frame.
     static QString title();
@@ -41,6 +41,8 @@ public:
     // Makes the windows put off until they are wanted, if they are not made yet.
     static void createPending();
 
+    // The windows in their order of creation. The program needs only the main window; the suites
+    // check start-up's order and go through every window by it.
     std::vector<TForm *> forms() const;
     TForm *mainForm() const;
 

@@ -8,6 +8,8 @@
 namespace boundary {
 namespace {
 
+// Process-wide: the handlers running now, nested on the one thread's stack, whichever window
+// or control each is for, and what one of them raised that is yet to be reported.
 int depth = 0;
 std::exception_ptr pending;
 

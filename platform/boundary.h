@@ -27,7 +27,7 @@ bool run(const std::function<void()> &handler);
 void rethrowPending();
 
 // A nested event loop (a modal window, a message box) is outermost for what it dispatches.
-class EventLoopLevel
+class EventLoopLevel final
 {
 public:
     EventLoopLevel();

@@ -96,15 +96,6 @@ void Canvas::draw(Operation operation)
     operation(painter);
 }
 
-void Canvas::clear()
-{
-    if (m_made)
-        m_image.fill(Qt::white);
-    else
-        m_pending.clear();
-    changed(QRect(QPoint(), m_size));
-}
-
 void Canvas::setFontName(const QString &family)
 {
     m_fontName = family;

@@ -29,8 +29,10 @@ class QPainter;
 // drawn before it is shown, or never shown, costs no bitmap memory before its pictures are wanted,
 // and a view at a whole-number density paints the kept operations itself until then.
 // A bitmap larger than any memory could hold raises EOutOfMemory when the canvas is made.
-class Canvas
+class Canvas final
 {
+    Q_DISABLE_COPY_MOVE(Canvas)
+
 public:
     explicit Canvas(QSize size, int dotsPerInch = 96, qreal devicePixelRatio = 1);
 
@@ -50,9 +52,6 @@ public:
     void textOut(int x, int y, const QString &text);
     int textWidth(const QString &text) const;
     int textHeight(const QString &text) const;
-
-    // Whitens the whole bitmap, as a new canvas is; pen and font stay as they are.
-    void clear();
 
     // The bitmap, with the device pixel ratio the canvas was made for.
     const QImage &image() const;

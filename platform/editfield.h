@@ -27,7 +27,7 @@
 //
 // Every handler runs inside the handler boundary; one that raises ends the handling of its
 // character (which is not inserted).
-class EditField : public QLineEdit
+class EditField final : public QLineEdit
 {
     Q_OBJECT
 

@@ -18,11 +18,11 @@ QFont resolveFont(const QString &family, int pointSize);
 // inside it load one font, not two. The platform's font comes back at its end.
 class WindowFontScope final
 {
+    Q_DISABLE_COPY_MOVE(WindowFontScope)
+
 public:
     WindowFontScope();
     ~WindowFontScope();
-    WindowFontScope(const WindowFontScope &) = delete;
-    WindowFontScope &operator=(const WindowFontScope &) = delete;
 };
 
 // The application's font as the platform gives it, also inside a WindowFontScope.

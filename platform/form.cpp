@@ -23,7 +23,7 @@ TForm::~TForm()
     endModal(mrCancel);
 }
 
-void TForm::setBorderStyle(BorderStyle)
+void TForm::setDialogBorder()
 {
     setWindowFlags((windowFlags() & Qt::WindowStaysOnTopHint) | Qt::Dialog | Qt::CustomizeWindowHint
                    | Qt::WindowTitleHint);
@@ -176,11 +176,6 @@ void TForm::focusFirstTabStop()
             return;
         }
     }
-}
-
-void TForm::placeAt(int left, int top)
-{
-    move(left, top);
 }
 
 namespace {

@@ -7,22 +7,22 @@
 class QEventLoop;
 
 // The base of every window: a top-level window with an optional menu bar whose layout comes
-// from its .ui file. A closed window is only hidden, and says so by closed(); the application
-// ends the program when its main window does.
+// from its .ui file. So does its screen position, as the window's "pos" property there, since
+// uic applies a window's own geometry as a size only. A closed window is only hidden, and says
+// so by closed(); the application ends the program when its main window does.
 class TForm : public QMainWindow
 {
     Q_OBJECT
 
 public:
     enum ModalResult { mrNone = 0, mrCancel = 2 };
-    // A window's border is sizeable until it is set to the only other style the windows use.
-    enum class BorderStyle { Dialog };
 
     explicit TForm(QWidget *parent = nullptr);
     ~TForm() override;
 
-    // Dialog: fixed size, a dialog frame with no buttons and no system menu in its title bar.
-    void setBorderStyle(BorderStyle style);
+    // A window's border is sizeable until this makes it a dialog's: fixed size, a dialog frame
+    // with no buttons and no system menu in its title bar.
+    void setDialogBorder();
     // Kept above every window that is not itself on top.
     void setStayOnTop(bool onTop);
 
@@ -50,10 +50,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
-    // Places the window's frame at its designed screen position, where the window manager
-    // allows.
-    void placeAt(int left, int top);
-
 private:
     void focusFirstTabStop();
     // Hides the window shown modally and gives the keyboard back.
@@ -75,7 +71,7 @@ private:
 // The contents of a form's scrolling client area. It has the form's font from the start: built
 // apart from the form and only then placed in it, its controls would otherwise be made and laid
 // out in the default font first and all over again when it joins the form.
-class FormClient : public QWidget
+class FormClient final : public QWidget
 {
     Q_OBJECT
 

@@ -33,6 +33,8 @@ public:
     }
 
     void setPicture(const QImage &picture);
+    // The picture the control shows: its canvas's bitmap, or else the fixed picture. The program
+    // only draws; the suites read the drawn pixels back by it, without making a canvas.
     const QImage &picture() const;
 
 protected:

@@ -11,6 +11,8 @@
 #include <QWindow>
 
 namespace {
+// Process-wide, as the active window is: the modal display, the error box and the focus that
+// goes back reach it from wherever they are called, the boundary's reporter among them.
 QPointer<QWidget> theMainWindow;
 // The widget that had the focus before a menu bar took it for its menu.
 QPointer<QWidget> beforeMenuBar;

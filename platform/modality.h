@@ -24,7 +24,7 @@ QWidget *windowToReturnTo();
 
 // A window and the control of it that has the focus now, given the focus back once a box or a
 // modal window closes.
-class FocusToReturnTo
+class FocusToReturnTo final
 {
 public:
     explicit FocusToReturnTo(QWidget *window);

@@ -5,17 +5,7 @@
 #include <functional>
 
 // What the user did to a scroll bar.
-enum class ScrollCode {
-    LineUp,
-    LineDown,
-    PageUp,
-    PageDown,
-    Position,
-    Track,
-    Top,
-    Bottom,
-    EndScroll
-};
+enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, Track, Top, Bottom };
 
 // A scroll bar that tells of each user action before its position is set, with the proposed
 // position that the handler may change (OnScroll), and of every real change of its position,
@@ -27,7 +17,7 @@ enum class ScrollCode {
 // angle, a magnitude behind a fixed minus sign), a negative value with the word "minus". A move
 // by the user is told to it once the move ends, as the bar never has the focus whose changes a
 // reader follows.
-class ScrollBar : public QScrollBar
+class ScrollBar final : public QScrollBar
 {
     Q_OBJECT
     Q_PROPERTY(int accessibleOffset READ accessibleOffset WRITE setAccessibleOffset)

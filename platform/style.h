@@ -10,7 +10,7 @@
 //   96 dots per inch, in proportion at other densities.
 // - While the menu bar has the keyboard, its current menu is drawn as chosen.
 // - The menu bar's overflow chevron is read without asking every image-format plugin.
-class ProgramStyle : public QProxyStyle
+class ProgramStyle final : public QProxyStyle
 {
     Q_OBJECT
 

@@ -32,29 +32,6 @@ struct Press
     bool shortcutPending; // whether its access key is yet to be looked up
 };
 
-class TypeAhead final : public QObject, public QWindowSystemEventHandler
-{
-public:
-    bool sendEvent(SystemEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-    QPointer<QWidget> givenBack;
-
-private:
-    QWindow *windowFor(QWindow *window) const;
-    void watch(QWindow *window);
-    bool takenAsShortcut(QWindow *window, const QKeyEvent *key);
-
-    // Pressed, not yet delivered, oldest first; one that never reaches a window makes no
-    // difference, since a press that does makes every older one void.
-    std::deque<Press> m_presses;
-    quint64 m_pressed = 0; // presses so far
-    quint64 m_arriving = 0; // the press that the window system is handing over now, if any
-    bool m_lookingUp = false;
-};
-
-TypeAhead *typeAhead = nullptr;
-
 // On X11 a menu takes the keyboard while it is open, and Qt destroys its window as soon as it
 // closes: a key that the X server gave that window before it knew drops out of Qt before it is a
 // key at all. It is given to a window that Qt knows, and so, as any other, to the one it is for.
@@ -84,7 +61,43 @@ public:
         return false;
     }
 };
-ClosedMenuKeys *closedMenuKeys = nullptr;
+
+class TypeAhead final : public QObject, public QWindowSystemEventHandler
+{
+public:
+    TypeAhead();
+    ~TypeAhead() override;
+
+    bool sendEvent(SystemEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QPointer<QWidget> givenBack;
+
+private:
+    QWindow *windowFor(QWindow *window) const;
+    void watch(QWindow *window);
+    bool takenAsShortcut(QWindow *window, const QKeyEvent *key);
+
+    // Pressed, not yet delivered, oldest first; one that never reaches a window makes no
+    // difference, since a press that does makes every older one void.
+    std::deque<Press> m_presses;
+    quint64 m_pressed = 0; // presses so far
+    quint64 m_arriving = 0; // the press that the window system is handing over now, if any
+    bool m_lookingUp = false;
+    ClosedMenuKeys m_closedMenuKeys;
+};
+
+// The one handler that Qt's window system interface takes, and so process-wide.
+TypeAhead *typeAhead = nullptr;
+
+TypeAhead::TypeAhead()
+{
+    QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+    QCoreApplication::instance()->installNativeEventFilter(&m_closedMenuKeys);
+}
+
+// Both hooks take themselves out as they are destroyed.
+TypeAhead::~TypeAhead() = default;
 
 // The window a key that the window system gave `window` is for.
 QWindow *TypeAhead::windowFor(QWindow *window) const
@@ -225,19 +238,14 @@ void installTypeAhead()
     if (typeAhead)
         return;
     typeAhead = new TypeAhead;
-    QWindowSystemInterfacePrivate::installWindowSystemEventHandler(typeAhead);
-    closedMenuKeys = new ClosedMenuKeys;
-    QCoreApplication::instance()->installNativeEventFilter(closedMenuKeys);
 }
 
 void removeTypeAhead()
 {
     if (!typeAhead)
         return;
-    delete typeAhead; // which removes it
+    delete typeAhead;
     typeAhead = nullptr;
-    delete closedMenuKeys; // which removes it
-    closedMenuKeys = nullptr;
 }
 
 void keysGoBackTo(QWidget *window)

@@ -67,19 +67,6 @@ private slots:
         canvas.lineTo(27, 10);
         QCOMPARE(at(canvas, 15, 10), QColor(Qt::black));
         QCOMPARE(inkedRows(canvas, 15), 1);
-
-        // Clearing makes it white again, keeps the pen and reports the whole bitmap.
-        canvas.setPenWidth(3);
-        canvas.moveTo(0, 0);
-        canvas.lineTo(29, 19);
-        QRect reported;
-        canvas.setChangeHandler([&](const QRect &area) { reported |= area; });
-        canvas.clear();
-        QCOMPARE(canvas.image(), white(QSize(30, 20)));
-        QCOMPARE(reported, QRect(0, 0, 30, 20));
-        canvas.moveTo(2, 10);
-        canvas.lineTo(27, 10);
-        QCOMPARE(inkedRows(canvas, 15), 3);
     }
 
     void whiteStrokeErasesBlackOne_data()

@@ -183,8 +183,10 @@ inline void useProgramStyle()
 // application frame, its title where one is given, what a reader is told, the program's style,
 // and the four windows in their order, the three information windows made at once, as the first
 // Help item makes them.
-class WindowSet
+class WindowSet final
 {
+    Q_DISABLE_COPY_MOVE(WindowSet)
+
 public:
     explicit WindowSet(const QString &title = QString())
     {
@@ -195,8 +197,6 @@ public:
         createCalculatorWindows(application);
         Application::createPending();
     }
-    WindowSet(const WindowSet &) = delete;
-    WindowSet &operator=(const WindowSet &) = delete;
 
     enum class Wait { Active, Exposed };
     // Shows the main window and waits until it is active (or only on the screen).
