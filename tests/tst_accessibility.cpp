@@ -146,7 +146,10 @@ void tst_Accessibility::aListMadeBeforeTheReaderIsReadyForIt()
     box.addItems({u"N"_s, u"kN"_s});
     box.setCurrentIndex(1);
     QVERIFY(QAccessible::queryAccessibleInterface(&box));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 makes the list with the box; before, only when it is asked for.
     QVERIFY(!box.findChild<QAbstractItemView *>());
+#endif
     platform->setActive(true);
     const QModelIndexList selected = box.view()->selectionModel()->selectedIndexes();
     QCOMPARE(selected.size(), 1);

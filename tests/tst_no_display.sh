@@ -16,9 +16,13 @@ trap cleanup EXIT
 # A private runtime directory, so that libwayland finds it set and silent; an empty one holds no
 # Wayland socket.
 mkdir -m 0700 "$tmp/runtime"
-# A display number that no X server holds here.
+# A display number that no X server holds here: no lock file, no socket, and nothing answering,
+# since a server of another root on the same host listens on an abstract socket this one shares.
 free=99
-while [[ -e /tmp/.X$free-lock || -e /tmp/.X11-unix/X$free ]]; do free=$((free + 1)); done
+while [[ -e /tmp/.X$free-lock || -e /tmp/.X11-unix/X$free ]] \
+  || timeout 5 xdpyinfo -display ":$free" >/dev/null 2>&1; do
+  free=$((free + 1))
+done
 
 # The copy without Wayland: Qt reads qt.conf beside the program for where its plugins are.
 plugins=$(dirname "$(find /usr/lib -path '*/qt6/plugins/platforms/libqxcb.so' -print -quit)")
