@@ -29,6 +29,15 @@ void writeResult(QLineEdit *field, const QString &text)
     field->setCursorPosition(0);
 }
 
+// The information windows are made when one of them is first wanted; a window whose making
+// failed, which the error box has reported, stays unmade and is not shown.
+template<class Window> void showInformation(Window *const &window)
+{
+    Application::createPending();
+    if (window)
+        window->showModal();
+}
+
 void drawRollerCircle(Canvas &canvas)
 {
     canvas.ellipse(RollerGeometry::left, RollerGeometry::top, RollerGeometry::right,
@@ -93,23 +102,17 @@ void TfMain::Exit1Click(QObject *)
 
 void TfMain::miAngExpClick(QObject *)
 {
-    Application::createPending();
-    if (dlgAngExp)
-        dlgAngExp->showModal();
+    showInformation(dlgAngExp);
 }
 
 void TfMain::miAboutClick(QObject *)
 {
-    Application::createPending();
-    if (dlgAbout)
-        dlgAbout->showModal();
+    showInformation(dlgAbout);
 }
 
 void TfMain::Discalimer1Click(QObject *)
 {
-    Application::createPending();
-    if (dlgTerms)
-        dlgTerms->showModal();
+    showInformation(dlgTerms);
 }
 
 // Angle and load entry.

@@ -866,10 +866,6 @@ void passOnUpdate(QAccessibleEvent *event)
     QAccessible::installUpdateHandler(passOnUpdate);
 }
 
-} // namespace
-
-namespace {
-
 // Readies the drop-down lists made before a reader started.
 class ListsForReader final : public QAccessible::ActivationObserver
 {
