@@ -103,8 +103,9 @@ int main(int argc, char **argv)
     drawLogo(folder);
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const QString name = folder + QStringLiteral("/icon-%1.png").arg(size);
-        // The window's own icon is one of 256 colours, as it was designed.
-        if (size == 32)
+        // The window's own icons are of 256 colours or fewer, as they were designed; kept
+        // paletted they are exact and read in half the time at start-up.
+        if (size == 32 || size == 128)
             paletted(drawIcon(size)).save(name);
         else
             drawIcon(size).save(name);
