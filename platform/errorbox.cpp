@@ -6,6 +6,7 @@
 #include "platform/fonts.h"
 #include "platform/modality.h"
 #include "platform/text.h"
+#include "platform/typeahead.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -156,6 +157,14 @@ public:
 
     // In the middle of the screen it was made to fit: tied to the main window, the platform would
     // centre it over that, and a tall box would run off the screen.
+    // Ok, Enter, Escape or the close box: the window the box is near has the keyboard before
+    // the box goes.
+    void done(int result) override
+    {
+        passKeyboardOn(this, m_near);
+        QDialog::done(result);
+    }
+
     void centreOnItsScreen()
     {
         const QWidget *near = m_near;

@@ -4,6 +4,7 @@
 #include "platform/dialogframe.h"
 #include "platform/fonts.h"
 #include "platform/modality.h"
+#include "platform/typeahead.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -84,6 +85,7 @@ void TForm::endDisplay()
 {
     if (windowModality() == Qt::NonModal)
         return;
+    passKeyboardOn(this, m_returnTo.window());
     hide();
     setWindowModality(Qt::NonModal);
     m_returnTo.giveBack();

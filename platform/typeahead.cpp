@@ -20,6 +20,9 @@
 namespace {
 
 using SystemEvent = QWindowSystemInterfacePrivate::WindowSystemEvent;
+
+// The X server's time of the last key or button: the moment the user asked for what follows.
+xcb_timestamp_t lastInputTime = XCB_CURRENT_TIME;
 using SystemKeyEvent = QWindowSystemInterfacePrivate::KeyEvent;
 
 // A key press as the window system reported it, until it reaches its window.
@@ -44,9 +47,12 @@ public:
             return false;
         auto *event = static_cast<xcb_generic_event_t *>(message);
         const auto kind = event->response_type & 0x7F;
+        if (kind == XCB_BUTTON_PRESS || kind == XCB_BUTTON_RELEASE)
+            lastInputTime = reinterpret_cast<xcb_button_press_event_t *>(event)->time;
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
+        lastInputTime = key->time;
         QWindow *known = nullptr;
         for (QWindow *window : QGuiApplication::allWindows()) {
             if (!window->handle())
@@ -252,4 +258,21 @@ void keysGoBackTo(QWidget *window)
 {
     if (typeAhead)
         typeAhead->givenBack = window;
+}
+
+void passKeyboardOn(QWidget *closing, QWidget *next)
+{
+    // Qt's off-screen platform answers for X11 too, with a connection of its own or none.
+    const auto *x11 = QGuiApplication::platformName() == u"xcb"
+        ? qApp->nativeInterface<QNativeInterface::QX11Application>()
+        : nullptr;
+    if (!x11 || !x11->connection() || !closing || !next || next == closing
+        || !closing->isActiveWindow() || !next->isVisible() || next->isMinimized()
+        || !next->windowHandle() || !next->windowHandle()->handle())
+        return;
+    // A client whose window has the keyboard may give it to another of its windows (ICCCM 4.1.7).
+    // With the time of the key or click that closes the window, the server ignores the request
+    // if the keyboard has gone elsewhere since.
+    xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_PARENT, xcb_window_t(next->winId()),
+                        lastInputTime);
 }

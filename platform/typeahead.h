@@ -18,3 +18,8 @@ void removeTypeAhead();
 
 // The window that takes the keyboard back when a modal display ends.
 void keysGoBackTo(QWidget *window);
+
+// Called just before `closing`, which has the keyboard, is hidden: on X11 the keyboard goes to
+// `next` at once. A window manager moves it on only once the closed window is gone, and by way of
+// a window of its own, which takes the keys typed in between.
+void passKeyboardOn(QWidget *closing, QWidget *next);

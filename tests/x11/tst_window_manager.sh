@@ -2,9 +2,12 @@
 # The real program under a real window manager (openbox) on an X server with two monitors, one
 # of twice the other's density: a window moved from one to the other keeps its size in logical
 # pixels, fixed windows keep their fixed size there, and a modal window that the window manager
-# minimises comes back, so the program is never left waiting for a window nobody can see.
-# Usage: tst_window_manager.sh PROGRAM
+# minimises comes back, so the program is never left waiting for a window nobody can see; and
+# a modal window closed with Enter hands the keyboard straight back, with no moment in which a
+# key would reach the window manager's own window instead.
+# Usage: tst_window_manager.sh PROGRAM XSTRAYFOCUS
 program=$1
+xstrayfocus=$2
 . "$(dirname "$0")/lib.sh"
 xorg_conf=$(cd "$(dirname "$0")" && pwd)/xorg-two-monitors.conf
 
@@ -86,12 +89,27 @@ came_back() {
        END { exit !(back || (n >= 3 && last == "Normal")) }' "$tmp/states-$1"
 }
 focus_is() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+# watch_focus: notes from now on each moment the keyboard is with no client's window, until
+# focus_went_straight_back WHAT says whether there was any since WHAT closed.
+watch_focus() {
+  "$xstrayfocus" >"$tmp/strays" & strays=$!
+  await "the focus watcher to listen" grep -qx watching "$tmp/strays" || fail "the focus watcher did not start"
+}
+focus_went_straight_back() {
+  kill "$strays"; wait "$strays" 2>/dev/null
+  if grep -qv '^watching$' "$tmp/strays"; then
+    fail "as $1 closed, $(grep -v '^watching$' "$tmp/strays" | head -n 1): the keys typed then were lost"
+  else
+    pass "as $1 closed, the keyboard went straight back to the main window"
+  fi
+}
 spy_state "$about"
 xdotool windowminimize "$about"
 await "About to be minimised and to come back" came_back "$about" && window_titled $pid About >/dev/null \
   && pass "the minimised modal About window comes back" \
   || fail "the modal About window stays minimised: $(wm_state "$about")"
 await "About to have the keyboard" focus_is "$about" || fail "About came back without the keyboard"
+watch_focus
 xdotool key Return
 await "About to close" no_window_titled $pid About && pass "Ok closes About" || fail "Ok did not close About"
 
@@ -99,6 +117,7 @@ await "About to close" no_window_titled $pid About && pass "Ok closes About" || 
 # beyond the largest double, show it.
 await "the main window to have the keyboard again" focus_is "$win" \
   || fail "the main window did not get the keyboard back"
+focus_went_straight_back "About"
 xdotool key --delay 50 Tab Tab
 xdotool type --delay 5 "$(printf '9%.0s' $(seq 400))"
 xdotool key Tab
@@ -119,9 +138,13 @@ await "the error box to be minimised and to come back" came_back "$box" \
   && pass "the minimised error box comes back" || fail "the error box stays minimised: $(wm_state "$box")"
 await "the error box to have the keyboard" focus_is "$box" \
   || fail "the error box came back without the keyboard"
+watch_focus
 xdotool key Return
 await "the error box to close" eval '! error_box >/dev/null' && pass "Enter closes the error box" \
   || fail "Enter did not close the error box"
+await "the main window to have the keyboard again" focus_is "$win" \
+  || fail "the main window did not get the keyboard back from the error box"
+focus_went_straight_back "the error box"
 
 echo "$failures failed"
 [[ $failures == 0 ]]
