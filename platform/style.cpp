@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 #include <QPalette>
@@ -40,6 +41,64 @@ void bevel(QPainter *painter, const QRect &r, const QColor &topLeft, const QColo
     fill(painter, QRectF(r.left(), r.bottom(), r.width(), 1), bottomRight);
     fill(painter, QRectF(r.right(), r.top(), 1, r.height()), bottomRight);
 }
+
+// The menu bar's overflow chevron, Qt's own pictures read when it is first drawn: every menu bar
+// asks for it as it is made, and its button shows only when the menus do not fit. They are PNG
+// files, read as such: a reader that finds the format itself loads every image-format plugin.
+class ChevronEngine final : public QIconEngine
+{
+public:
+    explicit ChevronEngine(Qt::LayoutDirection direction)
+        : m_direction(direction)
+    {
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return pictures().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        return pictures().pixmap(size, scale, mode, state);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        pictures().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return pictures().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return pictures().availableSizes(mode, state);
+    }
+    QIconEngine *clone() const override { return new ChevronEngine(m_direction); }
+
+private:
+    const QIcon &pictures()
+    {
+        if (!m_read) {
+            m_read = true;
+            const QString name = m_direction == Qt::RightToLeft
+                ? QStringLiteral(
+                    ":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-rtl-%1.png")
+                : QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png");
+            for (int size : {8, 16, 32}) {
+                QImageReader reader(name.arg(size), "png");
+                reader.setAutoDetectImageFormat(false);
+                if (const QImage image = reader.read(); !image.isNull())
+                    m_pictures.addPixmap(QPixmap::fromImage(image));
+            }
+        }
+        return m_pictures;
+    }
+
+    Qt::LayoutDirection m_direction;
+    bool m_read = false;
+    QIcon m_pictures;
+};
 
 // Where a group box's caption and frame lie, in the box's own coordinates.
 struct GroupBoxParts
@@ -163,23 +222,10 @@ QSize ProgramStyle::sizeFromContents(ContentsType type, const QStyleOption *opti
 QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,
                                  const QWidget *widget) const
 {
-    // Every menu bar asks for this icon when it is made, and Qt reads its pictures with a reader
-    // that loads every image-format plugin installed to find their format. They are PNG files.
     if (icon == SP_ToolBarHorizontalExtensionButton) {
         const Qt::LayoutDirection direction
             = option ? option->direction : QGuiApplication::layoutDirection();
-        const QString name = direction == Qt::RightToLeft
-            ? QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-rtl-%1.png")
-            : QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png");
-        QIcon chevron;
-        for (int size : {8, 16, 32}) {
-            QImageReader reader(name.arg(size), "png");
-            reader.setAutoDetectImageFormat(false);
-            if (const QImage image = reader.read(); !image.isNull())
-                chevron.addPixmap(QPixmap::fromImage(image));
-        }
-        if (!chevron.isNull())
-            return chevron;
+        return QIcon(new ChevronEngine(direction));
     }
     return QProxyStyle::standardIcon(icon, option, widget);
 }

@@ -9,7 +9,8 @@
 // - The list of a drop-down box with an "itemHeight" property has items of that many pixels at
 //   96 dots per inch, in proportion at other densities.
 // - While the menu bar has the keyboard, its current menu is drawn as chosen.
-// - The menu bar's overflow chevron is read without asking every image-format plugin.
+// - The menu bar's overflow chevron is read when first drawn, without asking every image-format
+//   plugin.
 class ProgramStyle final : public QProxyStyle
 {
     Q_OBJECT
