@@ -199,7 +199,6 @@ QIcon mainIcon()
 void createCalculatorWindows(Application &application)
 {
     application.createForm(fMain);
-    fMain->setWindowIcon(QApplication::windowIcon());
     // Not needed for the first frame: made, in their order, when one of them is first wanted.
     application.createLater([&application] {
         application.createForm(dlgAbout);
