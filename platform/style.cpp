@@ -81,12 +81,11 @@ private:
     {
         if (!m_read) {
             m_read = true;
-            const QString name = m_direction == Qt::RightToLeft
-                ? QStringLiteral(
-                    ":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-rtl-%1.png")
-                : QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png");
+            const char *const side = m_direction == Qt::RightToLeft ? "-rtl" : "";
+            const QString name = QString::fromLatin1(
+                ":/qt-project.org/styles/commonstyle/images/toolbar-ext-h%1-%2.png");
             for (int size : {8, 16, 32}) {
-                QImageReader reader(name.arg(size), "png");
+                QImageReader reader(name.arg(QLatin1String(side)).arg(size), "png");
                 reader.setAutoDetectImageFormat(false);
                 if (const QImage image = reader.read(); !image.isNull())
                     m_pictures.addPixmap(QPixmap::fromImage(image));
