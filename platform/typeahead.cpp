@@ -20,9 +20,6 @@
 namespace {
 
 using SystemEvent = QWindowSystemInterfacePrivate::WindowSystemEvent;
-
-// The X server's time of the last key or button: the moment the user asked for what follows.
-xcb_timestamp_t lastInputTime = XCB_CURRENT_TIME;
 using SystemKeyEvent = QWindowSystemInterfacePrivate::KeyEvent;
 
 // A key press as the window system reported it, until it reaches its window.
@@ -47,12 +44,9 @@ public:
             return false;
         auto *event = static_cast<xcb_generic_event_t *>(message);
         const auto kind = event->response_type & 0x7F;
-        if (kind == XCB_BUTTON_PRESS || kind == XCB_BUTTON_RELEASE)
-            lastInputTime = reinterpret_cast<xcb_button_press_event_t *>(event)->time;
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
-        lastInputTime = key->time;
         QWindow *known = nullptr;
         for (QWindow *window : QGuiApplication::allWindows()) {
             if (!window->handle())
@@ -271,8 +265,9 @@ void passKeyboardOn(QWidget *closing, QWidget *next)
         || !next->windowHandle() || !next->windowHandle()->handle())
         return;
     // A client whose window has the keyboard may give it to another of its windows (ICCCM 4.1.7).
-    // With the time of the key or click that closes the window, the server ignores the request
-    // if the keyboard has gone elsewhere since.
+    // At the server's current time, not the closing key's: a key that a screen reader's bridge
+    // held back can be older than the window's getting the keyboard, and the server would
+    // ignore the request. It is made only while Qt has the closing window active.
     xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_PARENT, xcb_window_t(next->winId()),
-                        lastInputTime);
+                        XCB_CURRENT_TIME);
 }
