@@ -160,8 +160,28 @@ bool TypeAhead::takenAsShortcut(QWindow *window, const QKeyEvent *key)
     return taken;
 }
 
+// The window that a window system event gives the keyboard to, if it is one that does.
+QWindow *windowGivenKeyboard(SystemEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    if (event->type == QWindowSystemInterfacePrivate::FocusWindow)
+        return static_cast<QWindowSystemInterfacePrivate::FocusWindowEvent *>(event)->focused;
+#else
+    if (event->type == QWindowSystemInterfacePrivate::ActivatedWindow)
+        return static_cast<QWindowSystemInterfacePrivate::ActivatedWindowEvent *>(event)->activated;
+#endif
+    return nullptr;
+}
+
 bool TypeAhead::sendEvent(SystemEvent *event)
 {
+    // On a busy machine the word that a menu has the keyboard may come after the menu has
+    // closed. Taken, it would leave the main window inactive with the menu bar still holding
+    // its focus but no longer worked from the keyboard: the Escape that should leave the menu
+    // bar would do nothing, and the next letter would open a menu. It is dropped.
+    if (QWindow *given = windowGivenKeyboard(event);
+        given && given->type() == Qt::Popup && !given->isVisible())
+        return true;
     if (event->type != QWindowSystemInterfacePrivate::Key)
         return QWindowSystemEventHandler::sendEvent(event);
     auto *key = static_cast<SystemKeyEvent *>(event);

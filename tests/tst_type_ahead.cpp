@@ -91,9 +91,22 @@ public:
     QStringList log;
 };
 
-// Opens `menu` and closes it, and then has Qt take it for the window with the keyboard, as it
-// does when the window system's word that the menu had the keyboard comes after it closed.
-bool closedYetTakenAsActive(QMenu *menu)
+// The window system's word that `menu` has the keyboard, handed over after the menu has closed,
+// as a busy machine may hand it over.
+void wordOfTheKeyboardAfterClosing(QMenu *menu)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::AsynchronousDelivery>(
+        menu->windowHandle(), Qt::ActiveWindowFocusReason);
+#else
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::AsynchronousDelivery>(
+        menu->windowHandle(), Qt::ActiveWindowFocusReason);
+#endif
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+// Opens `menu` and closes it, and then hands over the word that it has the keyboard.
+bool closedAndThenGivenTheKeyboard(QMenu *menu)
 {
     menu->popup(fMain->mapToGlobal(QPoint(10, 10)));
     if (!QTest::qWaitFor([menu] { return menu->isVisible() && menu->windowHandle(); }))
@@ -101,14 +114,8 @@ bool closedYetTakenAsActive(QMenu *menu)
     menu->hide();
     if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }))
         return false;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
-    QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::SynchronousDelivery>(
-        menu->windowHandle(), Qt::ActiveWindowFocusReason);
-#else
-    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
-        menu->windowHandle(), Qt::ActiveWindowFocusReason);
-#endif
-    return QGuiApplication::focusWindow() == menu->windowHandle();
+    wordOfTheKeyboardAfterClosing(menu);
+    return true;
 }
 
 } // namespace
@@ -123,6 +130,7 @@ private slots:
     void accessKeyAfterAMenuTakenAsActiveOnceClosed();
     void keysForAClosedMenuReachItsWindow_data();
     void keysForAClosedMenuReachItsWindow();
+    void aClosedMenuTakesNoKeyboard();
 };
 
 void tst_TypeAhead::keysTypedAhead_data()
@@ -188,9 +196,8 @@ void tst_TypeAhead::keysTypedAhead()
     QCOMPARE(ui(fMain).sbEntry->value(), 303);
 }
 
-// The window system's word that a menu has the keyboard may come after the menu has closed, and
-// Qt then takes the closed menu for the active window. An access key typed next is for the main
-// window all the same.
+// The window system's word that a menu has the keyboard may come after the menu has closed. An
+// access key typed next is for the main window all the same.
 void tst_TypeAhead::accessKeyAfterAMenuTakenAsActiveOnceClosed()
 {
     WindowSet windows;
@@ -198,7 +205,7 @@ void tst_TypeAhead::accessKeyAfterAMenuTakenAsActiveOnceClosed()
     QMenu *file = ui(fMain).File1;
     QMenu *help = ui(fMain).Help1;
     QVERIFY(file && help);
-    QVERIFY(closedYetTakenAsActive(file));
+    QVERIFY(closedAndThenGivenTheKeyboard(file));
 
     handOver(fMain->windowHandle(), {withAlt('h')});
     QTRY_VERIFY(help->isVisible());
@@ -211,8 +218,8 @@ void tst_TypeAhead::keysForAClosedMenuReachItsWindow_data()
 }
 
 // Help opened from Entry and closed with Escape twice: the digits typed right after went to the
-// menu while it still had the keyboard, and Qt takes the closed menu for the window with the
-// keyboard still. They are for Entry, where the keyboard goes back.
+// menu while it still had the keyboard, and the word that the menu had the keyboard comes after
+// it closed. They are for Entry, where the keyboard goes back.
 void tst_TypeAhead::keysForAClosedMenuReachItsWindow()
 {
     QFETCH(bool, heldByReader);
@@ -223,13 +230,38 @@ void tst_TypeAhead::keysForAClosedMenuReachItsWindow()
     QVERIFY(entry && help);
     entry->setFocus();
     entry->clear();
-    QVERIFY(closedYetTakenAsActive(help));
+    QVERIFY(closedAndThenGivenTheKeyboard(help));
     ReaderBridge bridge;
     if (heldByReader)
         qApp->installEventFilter(&bridge);
 
     handOver(help->windowHandle(), {{typed('1')}, {typed('2')}, {typed('3')}});
     QTRY_COMPARE(entry->text(), u"123"_s);
+}
+
+// File opened with Alt+F and closed with Escape, the menu bar still worked from the keyboard; the
+// word that the menu had the keyboard comes only now. The second Escape leaves the menu bar for
+// Entry, and the F typed next is no access key there: no menu opens.
+void tst_TypeAhead::aClosedMenuTakesNoKeyboard()
+{
+    WindowSet windows;
+    QVERIFY(WindowSet::showMainWindow());
+    auto *entry = fMain->findChild<QLineEdit *>(u"eEntry"_s);
+    QMenu *file = ui(fMain).File1;
+    QVERIFY(entry && file);
+    entry->setFocus();
+    handOver(fMain->windowHandle(), {withAlt('f')});
+    QTRY_VERIFY(file->isVisible() && file->windowHandle());
+    handOver(file->windowHandle(), {{{Qt::Key_Escape, Qt::NoModifier, {}}}});
+    QTRY_VERIFY(!file->isVisible());
+    wordOfTheKeyboardAfterClosing(file);
+
+    handOver(fMain->windowHandle(), {{{Qt::Key_Escape, Qt::NoModifier, {}}}, {typed('f')}});
+    QTRY_COMPARE(QApplication::focusWidget(), entry);
+    QTest::qWait(0); // the F's turn
+    QCoreApplication::processEvents();
+    QVERIFY(!file->isVisible());
+    QCOMPARE(QGuiApplication::focusWindow(), fMain->windowHandle());
 }
 
 QTEST_MAIN(tst_TypeAhead)
