@@ -155,8 +155,6 @@ public:
         m_ok->setFocus(Qt::OtherFocusReason);
     }
 
-    // In the middle of the screen it was made to fit: tied to the main window, the platform would
-    // centre it over that, and a tall box would run off the screen.
     // Ok, Enter, Escape or the close box: the window the box is near has the keyboard before
     // the box goes.
     void done(int result) override
@@ -165,6 +163,8 @@ public:
         QDialog::done(result);
     }
 
+    // In the middle of the screen it was made to fit: tied to the main window, the platform would
+    // centre it over that, and a tall box would run off the screen.
     void centreOnItsScreen()
     {
         const QWidget *near = m_near;
