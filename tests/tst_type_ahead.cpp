@@ -258,8 +258,7 @@ void tst_TypeAhead::aClosedMenuTakesNoKeyboard()
 
     handOver(fMain->windowHandle(), {{{Qt::Key_Escape, Qt::NoModifier, {}}}, {typed('f')}});
     QTRY_COMPARE(QApplication::focusWidget(), entry);
-    QTest::qWait(0); // the F's turn
-    QCoreApplication::processEvents();
+    QWindowSystemInterface::flushWindowSystemEvents(); // the F's turn
     QVERIFY(!file->isVisible());
     QCOMPARE(QGuiApplication::focusWindow(), fMain->windowHandle());
 }
