@@ -7,7 +7,6 @@
 #include "forms/FormMain.h"
 #include "platform/application.h"
 #include "platform/fonts.h"
-#include "platform/resources.h"
 #include "platform/style.h"
 #include "platform/text.h"
 #include "reader/accessibility.h"
@@ -16,16 +15,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QPixmap>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
+
+#include "icon-pixels.inc"
 
 namespace {
 
@@ -182,14 +185,14 @@ void reportStartUpFailure(std::exception_ptr error)
 
 QIcon mainIcon()
 {
-    initResources();
-    // Read as PNG and nothing else: a reader that may find the format itself loads every
-    // image-format plugin installed to ask it, which takes longer than the rest of the icon.
+    static_assert(std::size(mainIcon32) == 32 * 32 && std::size(mainIcon128) == 128 * 128);
     QIcon icon;
-    for (int size : {32, 128}) {
-        QImageReader reader(QStringLiteral(":/MAINICON-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    for (const auto &[pixels, size] : {std::pair{mainIcon32, 32}, std::pair{mainIcon128, 128}}) {
+        // Unpremultiplied, as X11's icon property holds them, so that Qt hands them on as
+        // they are instead of converting them for each window.
+        const QImage image(reinterpret_cast<const uchar *>(pixels), size, size,
+                           QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
     }
     return icon;
 }

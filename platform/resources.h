@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the program's compiled-in resources (logo, icon); safe to call more than once.
+// Registers the program's compiled-in resources (the logo); safe to call more than once.
 void initResources();

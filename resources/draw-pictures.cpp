@@ -1,7 +1,7 @@
 // Draws the maker's logo (115 x 46 JPEG) and the application icon (PNG, from 16 x 16 to
-// 256 x 256 from the same drawing; the desktop's menus and software centres pick their size),
-// and writes the 32 and 128 pixel icons' pixels again as raw RGBA bytes for the program to load
-// without an image reader. Run by hand when the pictures change:
+// 256 x 256 from the same drawing; the desktop's menus and software centres pick their size).
+// The program's build unpacks the 32 and 128 pixel icons into it. Run by hand when the
+// pictures change:
 //   cmake --build build --target draw-pictures && build/resources/draw-pictures resources
 #include <QGuiApplication>
 #include <QHash>
@@ -104,7 +104,7 @@ int main(int argc, char **argv)
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const QString name = folder + QStringLiteral("/icon-%1.png").arg(size);
         // The window's own icons are of 256 colours or fewer, as they were designed; kept
-        // paletted they are exact and read in half the time at start-up.
+        // paletted they are exact and half the size.
         if (size == 32 || size == 128)
             paletted(drawIcon(size)).save(name);
         else
