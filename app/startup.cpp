@@ -188,10 +188,10 @@ QIcon mainIcon()
     static_assert(std::size(mainIcon32) == 32 * 32 && std::size(mainIcon128) == 128 * 128);
     QIcon icon;
     for (const auto &[pixels, size] : {std::pair{mainIcon32, 32}, std::pair{mainIcon128, 128}}) {
-        // Unpremultiplied, as X11's icon property holds them, so that Qt hands them on as
-        // they are instead of converting them for each window.
+        // Premultiplied, as a pixmap read from the file holds them: Qt scales the icon for other
+        // densities from these, and straight alpha would scale to other pixels.
         const QImage image(reinterpret_cast<const uchar *>(pixels), size, size,
-                           QImage::Format_ARGB32);
+                           QImage::Format_ARGB32_Premultiplied);
         icon.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
     }
     return icon;

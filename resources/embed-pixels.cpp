@@ -1,4 +1,4 @@
-// Unpacks pictures into C++ arrays of ARGB pixels (0xAARRGGBB, not premultiplied), one
+// Unpacks pictures into C++ arrays of premultiplied ARGB pixels (0xAARRGGBB), one
 // array a picture, for the program to show them without an image reader.
 // Usage: embed-pixels OUTPUT NAME=PICTURE...
 #include <QFile>
@@ -18,9 +18,13 @@ int main(int argc, char **argv)
     for (int i = 2; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         const qsizetype equals = argument.indexOf('=');
+        if (equals <= 0) {
+            std::fprintf(stderr, "embed-pixels: '%s' is not NAME=PICTURE\n", argv[i]);
+            return 2;
+        }
         const QString file = QString::fromLocal8Bit(argument.mid(equals + 1));
-        const QImage picture = QImage(file).convertToFormat(QImage::Format_ARGB32);
-        if (equals <= 0 || picture.isNull()) {
+        const QImage picture = QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull()) {
             std::fprintf(stderr, "embed-pixels: cannot read '%s'\n", argv[i]);
             return 1;
         }

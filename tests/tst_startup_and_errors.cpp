@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -285,20 +286,26 @@ void tst_StartupAndErrors::startUpCreatesTheWindowsInOrder()
 void tst_StartupAndErrors::iconIsTheInstalledPicture_data()
 {
     QTest::addColumn<int>("size");
-    QTest::newRow("32") << 32;
-    QTest::newRow("128") << 128;
+    QTest::newRow("32, as installed") << 32;
+    QTest::newRow("128, as installed") << 128;
+    QTest::newRow("48, scaled for a density of 1.5") << 48;
+    QTest::newRow("64, scaled for a density of 2") << 64;
 }
 
-// The main window's icon, at each of its sizes, is the PNG file that is installed.
+// The main window's icon, at each size a desktop may ask for, is what Qt makes of the PNG files
+// that are installed: the files themselves at their own sizes, scaled between them otherwise.
 void tst_StartupAndErrors::iconIsTheInstalledPicture()
 {
     QFETCH(int, size);
+    QIcon files;
+    for (int installed : {32, 128})
+        files.addFile(QStringLiteral(WTC_SOURCE_DIR "/resources/icon-%1.png").arg(installed));
     // Compared as a pixmap holds it, premultiplied: the way back to straight alpha rounds
     // differently on processors with other vector units.
-    const QImage installed
-        = QImage(QStringLiteral(WTC_SOURCE_DIR "/resources/icon-%1.png").arg(size))
-              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QVERIFY(!installed.isNull());
+    const QImage installed = files.pixmap(QSize(size, size), 1.0)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(installed.size(), QSize(size, size));
     Application application;
     QImage shown;
     whenRunning([&] {
