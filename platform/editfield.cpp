@@ -116,6 +116,20 @@ bool EditField::event(QEvent *e)
         e->accept();
         return true;
     }
+    // Qt's line edit drops its selection a moment after its window becomes active if it has no
+    // focus by then. A late or repeated activation can find the focus only lent to the menu bar
+    // or to a closed window; the field the focus comes back to keeps its selection, so that
+    // typing still replaces it.
+    if (e->type() == QEvent::WindowActivate) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hasFocus() && holder != this)
+                    deselect();
+            },
+            Qt::QueuedConnection);
+        return QWidget::event(e);
+    }
     return QLineEdit::event(e);
 }
 

@@ -24,6 +24,7 @@
 // The field is left when the focus moves on to another control of the same window; the focus
 // going to the menu bar, a popup, a box, another window or nowhere is not leaving, and the field
 // is left when the focus later arrives at another control of its window, from wherever it comes.
+// Its window becoming active again, however late or often, leaves its selection as it is.
 //
 // Every handler runs inside the handler boundary; one that raises ends the handling of its
 // character (which is not inserted).

@@ -91,17 +91,24 @@ public:
     QStringList log;
 };
 
+// The window system's word that `window` (none: no window of the program) has the keyboard,
+// queued as the other events.
+void givenTheKeyboard(QWindow *window)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::AsynchronousDelivery>(
+        window, Qt::ActiveWindowFocusReason);
+#else
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::AsynchronousDelivery>(
+        window, Qt::ActiveWindowFocusReason);
+#endif
+}
+
 // The window system's word that `menu` has the keyboard, handed over after the menu has closed,
 // as a busy machine may hand it over.
 void wordOfTheKeyboardAfterClosing(QMenu *menu)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
-    QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::AsynchronousDelivery>(
-        menu->windowHandle(), Qt::ActiveWindowFocusReason);
-#else
-    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::AsynchronousDelivery>(
-        menu->windowHandle(), Qt::ActiveWindowFocusReason);
-#endif
+    givenTheKeyboard(menu->windowHandle());
     QWindowSystemInterface::flushWindowSystemEvents();
 }
 
@@ -131,6 +138,8 @@ private slots:
     void keysForAClosedMenuReachItsWindow_data();
     void keysForAClosedMenuReachItsWindow();
     void aClosedMenuTakesNoKeyboard();
+    void entryKeepsItsSelectionThroughALateActivation_data();
+    void entryKeepsItsSelectionThroughALateActivation();
 };
 
 void tst_TypeAhead::keysTypedAhead_data()
@@ -261,6 +270,64 @@ void tst_TypeAhead::aClosedMenuTakesNoKeyboard()
     QWindowSystemInterface::flushWindowSystemEvents(); // the F's turn
     QVERIFY(!file->isVisible());
     QCOMPARE(QGuiApplication::focusWindow(), fMain->windowHandle());
+}
+
+void tst_TypeAhead::entryKeepsItsSelectionThroughALateActivation_data()
+{
+    QTest::addColumn<bool>("menuOpened");
+    QTest::addColumn<QStringList>("activated");
+    // Alt+H held back by the bridge, and the main window's word that it has the keyboard again
+    // right behind it: the menu bar has the focus by the time Qt looks at Entry's selection.
+    QTest::newRow("active again while the menu bar takes the focus")
+        << true << QStringList{QString(), u"fMain"_s};
+    // The word that the About window, closed already, has the keyboard comes after the main
+    // window's own, and before the main window's again.
+    QTest::newRow("the closed About window taking the keyboard late")
+        << false << QStringList{QString(), u"fMain"_s, u"dlgAbout"_s};
+}
+
+// In Entry, its 0 selected, the main window is made active again as the window system says, late
+// and more than once; with the menus done and the keyboard back in Entry, the 7 typed replaces
+// the 0.
+void tst_TypeAhead::entryKeepsItsSelectionThroughALateActivation()
+{
+    QFETCH(bool, menuOpened);
+    QFETCH(QStringList, activated);
+    WindowSet windows;
+    QVERIFY(WindowSet::showMainWindow());
+    EditField *entry = ui(fMain).eEntry;
+    QMenu *help = ui(fMain).Help1;
+    dlgAbout->winId(); // shown and closed before
+    QCOMPARE(QApplication::focusWidget(), entry);
+    QCOMPARE(entry->selectedText(), u"0"_s);
+    ReaderBridge bridge;
+    qApp->installEventFilter(&bridge);
+
+    const auto windowNamed = [](const QString &name) -> QWindow * {
+        if (name == u"fMain")
+            return fMain->windowHandle();
+        if (name == u"dlgAbout")
+            return dlgAbout->windowHandle();
+        return nullptr;
+    };
+    if (menuOpened)
+        handOver(fMain->windowHandle(), {withAlt('h')});
+    for (const QString &name : activated)
+        givenTheKeyboard(windowNamed(name));
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCoreApplication::sendPostedEvents(); // what Qt left for later after each activation
+    if (menuOpened) {
+        QTRY_VERIFY(help->isVisible() && help->windowHandle());
+        handOver(help->windowHandle(), {{{Qt::Key_Escape, Qt::NoModifier, {}}}});
+        QTRY_VERIFY(!help->isVisible());
+        handOver(fMain->windowHandle(), {{{Qt::Key_Escape, Qt::NoModifier, {}}}});
+    } else {
+        givenTheKeyboard(fMain->windowHandle());
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), entry);
+    QCOMPARE(entry->selectedText(), u"0"_s);
+    handOver(fMain->windowHandle(), {{typed('7')}});
+    QTRY_COMPARE(entry->text(), u"7"_s);
 }
 
 QTEST_MAIN(tst_TypeAhead)
