@@ -2,7 +2,7 @@
 # Start-up time (process start until the main window is mapped) and peak memory of the
 # calculator beside a bare Qt window with one edit field, on Xvfb, at a scale of 1 and of 2
 # (QT_SCALE_FACTOR), the bare window started with the same scale. The two are started in pairs,
-# calculator then bare window, and each pair gives a ratio: the load of the moment weighs on both
+# in turn which goes first, and each pair gives a ratio: the load of the moment weighs on both
 # halves of a pair alike, where it would move the medians of separate series apart. Printed: the
 # median of the paired ratios with their quartiles and extremes, the medians of each program,
 # and the machine's load average.
@@ -26,9 +26,16 @@ for scale in 1 2; do
     "$build/bench/startup-timer" "$program" >/dev/null 2>&1 # warm the caches
   done
   : >"$tmp/calc"; : >"$tmp/bare"; : >"$tmp/time"; : >"$tmp/memory"
-  for _ in $(seq "$pairs"); do
-    read -r calc_ms calc_kb < <("$build/bench/startup-timer" "$build/app/webtension" 2>/dev/null)
-    read -r bare_ms bare_kb < <("$build/bench/startup-timer" "$build/bench/bare_window" 2>/dev/null)
+  for pair in $(seq "$pairs"); do
+    # Which half goes first alternates, so that what the run before leaves behind (its teardown
+    # in the X server, the caches it filled) weighs on both halves alike.
+    if ((pair % 2)); then
+      read -r calc_ms calc_kb < <("$build/bench/startup-timer" "$build/app/webtension" 2>/dev/null)
+      read -r bare_ms bare_kb < <("$build/bench/startup-timer" "$build/bench/bare_window" 2>/dev/null)
+    else
+      read -r bare_ms bare_kb < <("$build/bench/startup-timer" "$build/bench/bare_window" 2>/dev/null)
+      read -r calc_ms calc_kb < <("$build/bench/startup-timer" "$build/app/webtension" 2>/dev/null)
+    fi
     echo "$calc_ms $calc_kb" >>"$tmp/calc"; echo "$bare_ms $bare_kb" >>"$tmp/bare"
     awk -v c="$calc_ms" -v b="$bare_ms" 'BEGIN { print c / b }' >>"$tmp/time"
     awk -v c="$calc_kb" -v b="$bare_kb" 'BEGIN { print c / b }' >>"$tmp/memory"
