@@ -30,7 +30,15 @@ struct Press
     quint32 scanCode;
     quint32 nativeModifiers;
     bool shortcutPending; // whether its access key is yet to be looked up
+    bool overtaken = false; // a modifier still held back when a later key was handed on
 };
+
+// A key whose press only changes the modifiers, and on its own does nothing.
+bool onlyModifies(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
+        || key == Qt::Key_Meta || key == Qt::Key_AltGr;
+}
 
 // On X11 a menu takes the keyboard while it is open, and Qt destroys its window as soon as it
 // closes: a key that the X server gave that window before it knew drops out of Qt before it is a
@@ -212,15 +220,24 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
         return false;
     // Qt looks up access keys when the window system hands a key over, and its screen-reader
     // bridge then holds the key back until the reader has had it, so an access key would act
-    // before the keys typed ahead of it. It is looked up when the key reaches its window.
+    // before the keys typed ahead of it: while one of those is held, the access key is looked up
+    // when it reaches its window. Otherwise it acts at once, as it does without the bridge. Qt's
+    // Wayland plugin asks for a menu's popup grab with the serial of the last key press, and
+    // weston 10 refuses it if it has sent any key event since: a menu opened only once the reader
+    // let its key go, after the keys came up, would close at once.
     if (event->type() == QEvent::ShortcutOverride && m_arriving && !m_lookingUp) {
         const auto arriving
             = std::find_if(m_presses.begin(), m_presses.end(),
                            [this](const Press &p) { return p.number == m_arriving; });
         if (arriving != m_presses.end()) {
-            arriving->shortcutPending = true;
-            event->accept();
-            return true;
+            // A bare modifier, such as the access key's own Alt, does nothing to wait for.
+            if (std::any_of(m_presses.begin(), arriving,
+                            [](const Press &p) { return !onlyModifies(p.key); })) {
+                arriving->shortcutPending = true;
+                event->accept();
+                return true;
+            }
+            std::for_each(m_presses.begin(), arriving, [](Press &p) { p.overtaken = true; });
         }
     }
     const bool press = event->type() == QEvent::KeyPress;
@@ -239,9 +256,13 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
                       && p.nativeModifiers == key->nativeModifiers();
               });
         if (pressed != m_presses.end()) {
-            const bool lookUp = pressed->shortcutPending;
+            const Press found = *pressed;
             m_presses.erase(m_presses.begin(), pressed + 1);
-            if (lookUp && takenAsShortcut(to, key))
+            // Too late to do anything but harm: an Alt reaching the menu that the key after it
+            // opened closes it.
+            if (found.overtaken)
+                return true;
+            if (found.shortcutPending && takenAsShortcut(to, key))
                 return true;
         }
     }

@@ -12,7 +12,8 @@ class QWidget;
 //
 // Qt's screen-reader bridge holds each key until the reader has seen it, while access keys act
 // at once: a key pressed before a menu opened can reach the menu after it, where an Alt closes
-// it. Such a key goes to the control that had the keyboard when it was pressed.
+// it. Such a key goes to the control that had the keyboard when it was pressed; a bare modifier,
+// which would do nothing there, is dropped.
 void installTypeAhead(); // once QApplication exists
 void removeTypeAhead();
 

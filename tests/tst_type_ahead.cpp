@@ -134,6 +134,8 @@ class tst_TypeAhead : public QObject
 private slots:
     void keysTypedAhead_data();
     void keysTypedAhead();
+    void accessKeyActsAsItComes_data();
+    void accessKeyActsAsItComes();
     void accessKeyAfterAMenuTakenAsActiveOnceClosed();
     void keysForAClosedMenuReachItsWindow_data();
     void keysForAClosedMenuReachItsWindow();
@@ -203,6 +205,50 @@ void tst_TypeAhead::keysTypedAhead()
     QTRY_COMPARE(QApplication::focusWidget(), ui(fMain).cbUnitTen);
     QCOMPARE(ui(fMain).eEntry->text(), u"123"_s);
     QCOMPARE(ui(fMain).sbEntry->value(), 303);
+}
+
+void tst_TypeAhead::accessKeyActsAsItComes_data()
+{
+    QTest::addColumn<bool>("altLetGo");
+    QTest::newRow("the reader has let the Alt go") << true;
+    QTest::newRow("the reader still holds the Alt") << false;
+}
+
+// Tab from Entry and then Alt+H, the reader slow with the keys after the Tab's press, as Orca is
+// on weston while it speaks of the field that the Tab moved to: the menu opens as the H comes,
+// not once the reader lets it go, by which time the keys have gone up and weston would refuse
+// the menu. The Alt that the reader lets go late leaves the menu open.
+void tst_TypeAhead::accessKeyActsAsItComes()
+{
+    QFETCH(bool, altLetGo);
+    WindowSet windows;
+    QVERIFY(WindowSet::showMainWindow());
+    QMenu *help = ui(fMain).Help1;
+    QVERIFY(help);
+    ui(fMain).eEntry->setFocus();
+    ReaderBridge bridge;
+    qApp->installEventFilter(&bridge);
+    QWindow *window = fMain->windowHandle();
+    // The key is handed on by the window system; the reader lets go of all it holds if `letGo`.
+    const auto key = [window](QEvent::Type type, Qt::Key code, Qt::KeyboardModifiers modifiers,
+                              const QString &text, bool letGo) {
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, type, code, modifiers, text);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        if (letGo)
+            QCoreApplication::sendPostedEvents();
+    };
+
+    key(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, u"\t"_s, true);
+    QCOMPARE(QApplication::focusWidget(), ui(fMain).eExit);
+    key(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, u"\t"_s, altLetGo);
+    key(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier, {}, altLetGo);
+    key(QEvent::KeyPress, Qt::Key_H, Qt::AltModifier, u"h"_s, false);
+    QVERIFY(help->isVisible());
+    key(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier, {}, false);
+    key(QEvent::KeyRelease, Qt::Key_H, Qt::NoModifier, u"h"_s, true);
+    QVERIFY(help->isVisible());
+    help->hide();
 }
 
 // The window system's word that a menu has the keyboard may come after the menu has closed. An
