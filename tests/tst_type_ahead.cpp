@@ -356,8 +356,10 @@ void tst_TypeAhead::entryKeepsItsSelectionThroughALateActivation()
             return dlgAbout->windowHandle();
         return nullptr;
     };
+    // Behind a key that the bridge still holds, as it held the Return that closed About, the
+    // access key waits for it; F12 stands for that key, and does nothing in Entry.
     if (menuOpened)
-        handOver(fMain->windowHandle(), {withAlt('h')});
+        handOver(fMain->windowHandle(), {{{Qt::Key_F12, Qt::NoModifier, {}}}, withAlt('h')});
     for (const QString &name : activated)
         givenTheKeyboard(windowNamed(name));
     QWindowSystemInterface::flushWindowSystemEvents();
