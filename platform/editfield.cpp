@@ -119,7 +119,7 @@ bool EditField::event(QEvent *e)
     // Qt's line edit drops its selection a moment after its window becomes active if it has no
     // focus by then. A late or repeated activation can find the focus only lent to the menu bar
     // or to a closed window; the field the focus comes back to keeps its selection, so that
-    // typing still replaces it.
+    // typing still replaces it. The check is made here in place of Qt's, which is passed by.
     if (e->type() == QEvent::WindowActivate) {
         QMetaObject::invokeMethod(
             this,
