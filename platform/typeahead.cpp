@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -29,7 +30,11 @@ struct Press
     int key;
     quint32 scanCode;
     quint32 nativeModifiers;
-    bool shortcutPending; // whether its access key is yet to be looked up
+    // Its access key, to be looked up once the keys typed before it have been let go, in the
+    // window it came for.
+    std::shared_ptr<const QKeyEvent> shortcut;
+    QPointer<QWindow> cameFor;
+    bool takenAsShortcut = false;
     bool overtaken = false; // a modifier still held back when a later key was handed on
 };
 
@@ -85,6 +90,8 @@ private:
     QWindow *windowFor(QWindow *window) const;
     void watch(QWindow *window);
     bool takenAsShortcut(QWindow *window, const QKeyEvent *key);
+    void lookUpWhenFree();
+    void lookUpFreed();
 
     // Pressed, not yet delivered, oldest first; one that never reaches a window makes no
     // difference, since a press that does makes every older one void.
@@ -92,6 +99,7 @@ private:
     quint64 m_pressed = 0; // presses so far
     quint64 m_arriving = 0; // the press that the window system is handing over now, if any
     bool m_lookingUp = false;
+    bool m_lookUpQueued = false;
     ClosedMenuKeys m_closedMenuKeys;
 };
 
@@ -168,17 +176,24 @@ bool TypeAhead::takenAsShortcut(QWindow *window, const QKeyEvent *key)
     return taken;
 }
 
-// The window that a window system event gives the keyboard to, if it is one that does.
+// Whether a window system event says which window has the keyboard.
+bool givesKeyboard(const SystemEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    return event->type == QWindowSystemInterfacePrivate::FocusWindow;
+#else
+    return event->type == QWindowSystemInterfacePrivate::ActivatedWindow;
+#endif
+}
+
+// The window that such an event gives the keyboard to; none if no window of the program has it.
 QWindow *windowGivenKeyboard(SystemEvent *event)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
-    if (event->type == QWindowSystemInterfacePrivate::FocusWindow)
-        return static_cast<QWindowSystemInterfacePrivate::FocusWindowEvent *>(event)->focused;
+    return static_cast<QWindowSystemInterfacePrivate::FocusWindowEvent *>(event)->focused;
 #else
-    if (event->type == QWindowSystemInterfacePrivate::ActivatedWindow)
-        return static_cast<QWindowSystemInterfacePrivate::ActivatedWindowEvent *>(event)->activated;
+    return static_cast<QWindowSystemInterfacePrivate::ActivatedWindowEvent *>(event)->activated;
 #endif
-    return nullptr;
 }
 
 bool TypeAhead::sendEvent(SystemEvent *event)
@@ -187,9 +202,17 @@ bool TypeAhead::sendEvent(SystemEvent *event)
     // closed. Taken, it would leave the main window inactive with the menu bar still holding
     // its focus but no longer worked from the keyboard: the Escape that should leave the menu
     // bar would do nothing, and the next letter would open a menu. It is dropped.
-    if (QWindow *given = windowGivenKeyboard(event);
-        given && given->type() == Qt::Popup && !given->isVisible())
-        return true;
+    if (givesKeyboard(event)) {
+        QWindow *given = windowGivenKeyboard(event);
+        if (given && given->type() == Qt::Popup && !given->isVisible())
+            return true;
+        // An open menu holds the keyboard until it closes; on Wayland the compositor closes it
+        // before it gives the keyboard elsewhere. A word meanwhile that no window has it is about
+        // a window that has closed: Qt's Wayland plugin says so before the compositor has given
+        // that window's keyboard to the next. Qt would close the menu for it.
+        if (!given && QApplication::activePopupWidget())
+            return true;
+    }
     if (event->type != QWindowSystemInterfacePrivate::Key)
         return QWindowSystemEventHandler::sendEvent(event);
     auto *key = static_cast<SystemKeyEvent *>(event);
@@ -202,7 +225,7 @@ bool TypeAhead::sendEvent(SystemEvent *event)
     watch(to);
     if (key->keyType != QEvent::KeyPress)
         return QWindowSystemEventHandler::sendEvent(event);
-    m_presses.push_back({++m_pressed, key->key, key->nativeScanCode, key->nativeModifiers, false});
+    m_presses.push_back({++m_pressed, key->key, key->nativeScanCode, key->nativeModifiers, {}, {}});
     if (m_presses.size() > 64)
         m_presses.pop_front();
     const quint64 outer = std::exchange(m_arriving, m_pressed);
@@ -220,11 +243,11 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
         return false;
     // Qt looks up access keys when the window system hands a key over, and its screen-reader
     // bridge then holds the key back until the reader has had it, so an access key would act
-    // before the keys typed ahead of it: while one of those is held, the access key is looked up
-    // when it reaches its window. Otherwise it acts at once, as it does without the bridge. Qt's
+    // before the keys typed ahead of it: while one of those is held, the access key waits until
+    // the bridge has let them go. Otherwise it acts at once, as it does without the bridge. Qt's
     // Wayland plugin asks for a menu's popup grab with the serial of the last key press, and
     // weston 10 refuses it if it has sent any key event since: a menu opened only once the reader
-    // let its key go, after the keys came up, would close at once.
+    // let its own key go, after the keys came up, would close at once.
     if (event->type() == QEvent::ShortcutOverride && m_arriving && !m_lookingUp) {
         const auto arriving
             = std::find_if(m_presses.begin(), m_presses.end(),
@@ -233,7 +256,8 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
             // A bare modifier, such as the access key's own Alt, does nothing to wait for.
             if (std::any_of(m_presses.begin(), arriving,
                             [](const Press &p) { return !onlyModifies(p.key); })) {
-                arriving->shortcutPending = true;
+                arriving->shortcut.reset(static_cast<QKeyEvent *>(event)->clone());
+                arriving->cameFor = window;
                 event->accept();
                 return true;
             }
@@ -258,11 +282,12 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
         if (pressed != m_presses.end()) {
             const Press found = *pressed;
             m_presses.erase(m_presses.begin(), pressed + 1);
+            lookUpWhenFree();
             // Too late to do anything but harm: an Alt reaching the menu that the key after it
-            // opened closes it.
-            if (found.overtaken)
+            // opened closes it. An access key looked up already has done its work.
+            if (found.overtaken || found.takenAsShortcut)
                 return true;
-            if (found.shortcutPending && takenAsShortcut(to, key))
+            if (found.shortcut && takenAsShortcut(to, key))
                 return true;
         }
     }
@@ -270,6 +295,34 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
         return false;
     QCoreApplication::sendEvent(to, key);
     return true;
+}
+
+// Once the keys typed before a waiting access key have been let go, it is looked up right after
+// the last of them has done its work, rather than when the bridge lets it go as well: on Wayland
+// its menu must be asked for before the key comes up.
+void TypeAhead::lookUpWhenFree()
+{
+    if (m_lookUpQueued)
+        return;
+    m_lookUpQueued = true;
+    QMetaObject::invokeMethod(this, &TypeAhead::lookUpFreed, Qt::QueuedConnection);
+}
+
+void TypeAhead::lookUpFreed()
+{
+    m_lookUpQueued = false;
+    const auto waiting = std::find_if(m_presses.begin(), m_presses.end(),
+                                      [](const Press &p) { return !onlyModifies(p.key); });
+    if (waiting == m_presses.end() || !waiting->shortcut || !waiting->cameFor)
+        return;
+    const std::shared_ptr<const QKeyEvent> key = std::move(waiting->shortcut);
+    QWindow *to = windowFor(waiting->cameFor);
+    watch(to);
+    takeKeyboard(to);
+    if (!takenAsShortcut(to, key.get()))
+        return; // handed on as a key when the bridge lets it go
+    waiting->takenAsShortcut = true;
+    std::for_each(m_presses.begin(), waiting, [](Press &p) { p.overtaken = true; });
 }
 
 } // namespace

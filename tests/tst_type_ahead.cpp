@@ -11,7 +11,9 @@
 
 #include <qpa/qwindowsysteminterface.h>
 
+#include <deque>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +75,35 @@ public:
                                                   key->isAutoRepeat(), key->count()));
         return true;
     }
+};
+
+// The same bridge with a reader that answers for one key at a time, when the test lets it go.
+class HoldingBridge final : public QObject
+{
+public:
+    bool eventFilter(QObject *target, QEvent *event) override
+    {
+        if (!event->spontaneous() || !qobject_cast<QWindow *>(target)
+            || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto copy = std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(),
+                                                key->nativeScanCode(), key->nativeVirtualKey(),
+                                                key->nativeModifiers(), key->text(),
+                                                key->isAutoRepeat(), key->count());
+        held.emplace_back(target, std::move(copy));
+        return true;
+    }
+    // Posts the oldest `count` keys held, and lets the program see to what it has then.
+    void letGo(int count)
+    {
+        for (; count > 0 && !held.empty(); --count) {
+            QCoreApplication::postEvent(held.front().first, held.front().second.release());
+            held.pop_front();
+        }
+        QCoreApplication::sendPostedEvents();
+    }
+    std::deque<std::pair<QObject *, std::unique_ptr<QKeyEvent>>> held;
 };
 
 // The windows shown and hidden, in turn.
@@ -142,6 +173,9 @@ private slots:
     void aClosedMenuTakesNoKeyboard();
     void entryKeepsItsSelectionThroughALateActivation_data();
     void entryKeepsItsSelectionThroughALateActivation();
+    void accessKeyActsOnceTheKeysBeforeItAreLetGo();
+    void aMomentWithoutKeyboard_data();
+    void aMomentWithoutKeyboard();
 };
 
 void tst_TypeAhead::keysTypedAhead_data()
@@ -376,6 +410,81 @@ void tst_TypeAhead::entryKeepsItsSelectionThroughALateActivation()
     QCOMPARE(entry->selectedText(), u"0"_s);
     handOver(fMain->windowHandle(), {{typed('7')}});
     QTRY_COMPARE(entry->text(), u"7"_s);
+}
+
+// A key that does something, and Alt+H right behind it while the reader still holds that key: the
+// menu opens as soon as the reader lets the key go and it has done its work, not only once the
+// reader lets the H go too, by which time on Wayland the H may be up and the menu refused. The
+// Alt and H let go after it change nothing.
+void tst_TypeAhead::accessKeyActsOnceTheKeysBeforeItAreLetGo()
+{
+    WindowSet windows;
+    QVERIFY(WindowSet::showMainWindow());
+    QMenu *help = ui(fMain).Help1;
+    QCOMPARE(QApplication::focusWidget(), ui(fMain).eEntry);
+    HoldingBridge bridge;
+    qApp->installEventFilter(&bridge);
+
+    // F12 stands for the Return that closes a window, and does nothing in Entry.
+    handOver(fMain->windowHandle(), {{{Qt::Key_F12, Qt::NoModifier, {}}}, withAlt('h')});
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCOMPARE(bridge.held.size(), 6U);
+    bridge.letGo(1);
+    QTRY_VERIFY(help->isVisible());
+    bridge.letGo(5);
+    QVERIFY(help->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), help);
+    qApp->removeEventFilter(&bridge);
+    handOver(help->windowHandle(), {{{Qt::Key_Escape, Qt::NoModifier, {}}}});
+    QTRY_VERIFY(!help->isVisible());
+}
+
+void tst_TypeAhead::aMomentWithoutKeyboard_data()
+{
+    QTest::addColumn<bool>("menuOpen");
+    QTest::newRow("a menu open") << true;
+    QTest::newRow("no menu open") << false;
+}
+
+// About closed with Return, the bridge still holding the Return as Alt+H comes: the menu opens
+// only as the bridge lets the keys go, by which time About is gone. Qt's Wayland plugin then says
+// that no window has the keyboard, before the compositor gives it to the main window. The menu
+// stays open through it; with none open, the program goes inactive as Qt has it.
+void tst_TypeAhead::aMomentWithoutKeyboard()
+{
+    QFETCH(bool, menuOpen);
+    WindowSet windows;
+    QVERIFY(WindowSet::showMainWindow());
+    EditField *entry = ui(fMain).eEntry;
+    QMenu *help = ui(fMain).Help1;
+    QCOMPARE(QApplication::focusWidget(), entry);
+    ReaderBridge bridge;
+    qApp->installEventFilter(&bridge);
+
+    // F12 stands for the Return, and does nothing in Entry.
+    QList<QList<Stroke>> keys{{{Qt::Key_F12, Qt::NoModifier, {}}}};
+    if (menuOpen)
+        keys << withAlt('h');
+    handOver(fMain->windowHandle(), keys);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCoreApplication::sendPostedEvents(); // the bridge lets the keys go
+    QCOMPARE(help->isVisible(), menuOpen);
+    givenTheKeyboard(nullptr);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    if (menuOpen)
+        QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    else
+        QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationInactive);
+    givenTheKeyboard(fMain->windowHandle());
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCOMPARE(help->isVisible(), menuOpen);
+    if (menuOpen) {
+        handOver(help->windowHandle(), {{{Qt::Key_Escape, Qt::NoModifier, {}}}});
+        QTRY_VERIFY(!help->isVisible());
+        handOver(fMain->windowHandle(), {{{Qt::Key_Escape, Qt::NoModifier, {}}}});
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), entry);
+    QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
 }
 
 QTEST_MAIN(tst_TypeAhead)
