@@ -85,6 +85,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QPointer<QWidget> givenBack;
+    bool keyboardPassing = false; // a window with the keyboard closed, and no word since
 
 private:
     QWindow *windowFor(QWindow *window) const;
@@ -206,11 +207,14 @@ bool TypeAhead::sendEvent(SystemEvent *event)
         QWindow *given = windowGivenKeyboard(event);
         if (given && given->type() == Qt::Popup && !given->isVisible())
             return true;
-        // An open menu holds the keyboard until it closes; on Wayland the compositor closes it
-        // before it gives the keyboard elsewhere. A word meanwhile that no window has it is about
-        // a window that has closed: Qt's Wayland plugin says so before the compositor has given
-        // that window's keyboard to the next. Qt would close the menu for it.
-        if (!given && QApplication::activePopupWidget())
+        // Between destroying a window that had the keyboard and the compositor's giving it to
+        // the next, Qt's Wayland plugin says that no window has it, and Qt closes every menu for
+        // that: a menu opened in that moment, by a key typed behind the one that closed the
+        // window, would close at once. Only the first word after such a window closed is taken
+        // so; words about the menus do not count.
+        const bool menu = given && given->type() == Qt::Popup;
+        if (!menu && std::exchange(keyboardPassing, false) && !given
+            && QApplication::activePopupWidget())
             return true;
     }
     if (event->type != QWindowSystemInterfacePrivate::Key)
@@ -350,6 +354,8 @@ void keysGoBackTo(QWidget *window)
 
 void passKeyboardOn(QWidget *closing, QWidget *next)
 {
+    if (typeAhead && closing && closing->isActiveWindow())
+        typeAhead->keyboardPassing = true;
     // Qt's off-screen platform answers for X11 too, with a connection of its own or none.
     const auto *x11 = QGuiApplication::platformName() == u"xcb"
         ? qApp->nativeInterface<QNativeInterface::QX11Application>()

@@ -22,5 +22,6 @@ void keysGoBackTo(QWidget *window);
 
 // Called just before `closing`, which has the keyboard, is hidden: on X11 the keyboard goes to
 // `next` at once. A window manager moves it on only once the closed window is gone, and by way of
-// a window of its own, which takes the keys typed in between.
+// a window of its own, which takes the keys typed in between. On Wayland, a menu opened before the
+// compositor has moved it on stays open.
 void passKeyboardOn(QWidget *closing, QWidget *next);

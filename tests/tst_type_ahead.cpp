@@ -3,6 +3,8 @@
 // and once more held back as a screen reader's bridge holds them. Each must still do its work.
 #include "windows.h"
 
+#include "platform/typeahead.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -441,50 +443,70 @@ void tst_TypeAhead::accessKeyActsOnceTheKeysBeforeItAreLetGo()
 
 void tst_TypeAhead::aMomentWithoutKeyboard_data()
 {
+    QTest::addColumn<bool>("windowClosed");
+    QTest::addColumn<bool>("wordSince");
     QTest::addColumn<bool>("menuOpen");
-    QTest::newRow("a menu open") << true;
-    QTest::newRow("no menu open") << false;
+    QTest::addColumn<bool>("menuStays");
+    QTest::newRow("a window closed, a menu opened") << true << false << true << true;
+    QTest::newRow("a window closed, no menu") << true << false << false << false;
+    // The keyboard really leaves the program, as when another program's window takes it.
+    QTest::newRow("a menu open") << false << false << true << false;
+    QTest::newRow("a window closed long before, a menu open") << true << true << true << false;
 }
 
-// About closed with Return, the bridge still holding the Return as Alt+H comes: the menu opens
-// only as the bridge lets the keys go, by which time About is gone. Qt's Wayland plugin then says
-// that no window has the keyboard, before the compositor gives it to the main window. The menu
-// stays open through it; with none open, the program goes inactive as Qt has it.
+// A window that had the keyboard closes, and a key typed behind the one that closed it opens a
+// menu. Qt's Wayland plugin then says that no window has the keyboard, before the compositor
+// gives it to the main window: the menu stays open and the program active. A word that the
+// keyboard has left the program at any other time closes the menu and leaves it inactive, as Qt
+// has it.
 void tst_TypeAhead::aMomentWithoutKeyboard()
 {
+    QFETCH(bool, windowClosed);
+    QFETCH(bool, wordSince);
     QFETCH(bool, menuOpen);
+    QFETCH(bool, menuStays);
     WindowSet windows;
     QVERIFY(WindowSet::showMainWindow());
     EditField *entry = ui(fMain).eEntry;
     QMenu *help = ui(fMain).Help1;
     QCOMPARE(QApplication::focusWidget(), entry);
-    ReaderBridge bridge;
-    qApp->installEventFilter(&bridge);
 
-    // F12 stands for the Return, and does nothing in Entry.
-    QList<QList<Stroke>> keys{{{Qt::Key_F12, Qt::NoModifier, {}}}};
-    if (menuOpen)
-        keys << withAlt('h');
-    handOver(fMain->windowHandle(), keys);
-    QWindowSystemInterface::flushWindowSystemEvents();
-    QCoreApplication::sendPostedEvents(); // the bridge lets the keys go
-    QCOMPARE(help->isVisible(), menuOpen);
+    // The window system gives the keys to the window with the keyboard, until it says otherwise.
+    QWindow *keysTo = fMain->windowHandle();
+    QWidget closing(fMain, Qt::Window);
+    if (windowClosed) {
+        closing.show();
+        QTRY_VERIFY(closing.isActiveWindow());
+        passKeyboardOn(&closing, fMain);
+        closing.hide();
+        keysTo = closing.windowHandle();
+    }
+    if (wordSince) {
+        givenTheKeyboard(fMain->windowHandle());
+        QWindowSystemInterface::flushWindowSystemEvents();
+        keysTo = fMain->windowHandle();
+    }
+    if (menuOpen) {
+        handOver(keysTo, {withAlt('h')});
+        QTRY_VERIFY(help->isVisible());
+    }
     givenTheKeyboard(nullptr);
     QWindowSystemInterface::flushWindowSystemEvents();
-    if (menuOpen)
+    QCOMPARE(help->isVisible(), menuStays);
+    if (menuStays)
         QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
     else
         QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationInactive);
+
     givenTheKeyboard(fMain->windowHandle());
     QWindowSystemInterface::flushWindowSystemEvents();
-    QCOMPARE(help->isVisible(), menuOpen);
-    if (menuOpen) {
+    QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    if (menuStays) {
         handOver(help->windowHandle(), {{{Qt::Key_Escape, Qt::NoModifier, {}}}});
         QTRY_VERIFY(!help->isVisible());
         handOver(fMain->windowHandle(), {{{Qt::Key_Escape, Qt::NoModifier, {}}}});
+        QTRY_COMPARE(QApplication::focusWidget(), entry);
     }
-    QTRY_COMPARE(QApplication::focusWidget(), entry);
-    QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
 }
 
 QTEST_MAIN(tst_TypeAhead)
