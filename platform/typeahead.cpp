@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QWidget>
 #include <QWindow>
 
@@ -146,6 +147,10 @@ void TypeAhead::watch(QWindow *window)
     window->installEventFilter(this);
 }
 
+// Whether the word that a window has the keyboard is the program's own: Qt 6.8 hands it to the
+// window system event handler as well.
+bool takingKeyboard = false;
+
 // A key for `window` while Qt still takes a closed window for the one with the keyboard: Qt takes
 // `window` for it now. The window system says so only later, and until then the window's access
 // keys would not act. A closed menu counts as well: the word that it had the keyboard may come
@@ -155,6 +160,7 @@ void takeKeyboard(QWindow *window)
     const QWindow *focus = QGuiApplication::focusWindow();
     if (focus == window || (focus && focus->isVisible()))
         return;
+    const QScopedValueRollback taking(takingKeyboard, true);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
     QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::SynchronousDelivery>(
         window, Qt::ActiveWindowFocusReason);
@@ -211,9 +217,9 @@ bool TypeAhead::sendEvent(SystemEvent *event)
         // the next, Qt's Wayland plugin says that no window has it, and Qt closes every menu for
         // that: a menu opened in that moment, by a key typed behind the one that closed the
         // window, would close at once. Only the first word after such a window closed is taken
-        // so; words about the menus do not count.
+        // so; the program's own words and those about the menus do not count.
         const bool menu = given && given->type() == Qt::Popup;
-        if (!menu && std::exchange(keyboardPassing, false) && !given
+        if (!takingKeyboard && !menu && std::exchange(keyboardPassing, false) && !given
             && QApplication::activePopupWidget())
             return true;
     }
