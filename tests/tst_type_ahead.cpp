@@ -58,23 +58,30 @@ void handOver(QWindow *window, const QList<QList<Stroke>> &keys)
     }
 }
 
-// What Qt's bridge to a screen reader does with every key: it takes it from the window it was
-// meant for and posts it there again once the reader has had it, here after every key the
-// window system had queued.
+// The copy that Qt's bridge to a screen reader takes of a key the window system hands to a
+// window, to post there again once the reader has had it; none for any other event.
+std::unique_ptr<QKeyEvent> takenByBridge(QObject *target, QEvent *event)
+{
+    if (!event->spontaneous() || !qobject_cast<QWindow *>(target)
+        || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return nullptr;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    return std::make_unique<QKeyEvent>(
+        key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+        key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+}
+
+// What the bridge does with every key, here posting it again after every key the window system
+// had queued.
 class ReaderBridge final : public QObject
 {
 public:
     bool eventFilter(QObject *target, QEvent *event) override
     {
-        if (!event->spontaneous() || !qobject_cast<QWindow *>(target)
-            || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        std::unique_ptr<QKeyEvent> copy = takenByBridge(target, event);
+        if (!copy)
             return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        QCoreApplication::postEvent(target,
-                                    new QKeyEvent(key->type(), key->key(), key->modifiers(),
-                                                  key->nativeScanCode(), key->nativeVirtualKey(),
-                                                  key->nativeModifiers(), key->text(),
-                                                  key->isAutoRepeat(), key->count()));
+        QCoreApplication::postEvent(target, copy.release());
         return true;
     }
 };
@@ -85,14 +92,9 @@ class HoldingBridge final : public QObject
 public:
     bool eventFilter(QObject *target, QEvent *event) override
     {
-        if (!event->spontaneous() || !qobject_cast<QWindow *>(target)
-            || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        std::unique_ptr<QKeyEvent> copy = takenByBridge(target, event);
+        if (!copy)
             return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        auto copy = std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(),
-                                                key->nativeScanCode(), key->nativeVirtualKey(),
-                                                key->nativeModifiers(), key->text(),
-                                                key->isAutoRepeat(), key->count());
         held.emplace_back(target, std::move(copy));
         return true;
     }
